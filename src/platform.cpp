@@ -1,0 +1,103 @@
+#include "platform.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace sjdump {
+
+namespace {
+
+#ifdef _WIN32
+// The CRT's calls take an unsigned int count; keep each call well inside it.
+constexpr std::size_t MAX_IO_CHUNK = 1U << 30;
+
+int sys_open(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
+long sys_read(int fd, unsigned char* buf, std::size_t size) {
+    return _read(fd, buf, static_cast<unsigned>(size < MAX_IO_CHUNK ? size : MAX_IO_CHUNK));
+}
+long sys_write(int fd, const unsigned char* buf, std::size_t size) {
+    return _write(fd, buf, static_cast<unsigned>(size < MAX_IO_CHUNK ? size : MAX_IO_CHUNK));
+}
+int sys_close(int fd) { return _close(fd); }
+#else
+int sys_open(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
+long sys_read(int fd, unsigned char* buf, std::size_t size) { return read(fd, buf, size); }
+long sys_write(int fd, const unsigned char* buf, std::size_t size) {
+    return write(fd, buf, size);
+}
+int sys_close(int fd) { return close(fd); }
+#endif
+
+bool is_directory(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
+int prepare_stdout() {
+#ifdef _WIN32
+    _setmode(1, _O_BINARY);
+#endif
+    return 1;
+}
+
+int open_for_reading(const char* path, int& fd) {
+    fd = sys_open(path);
+    if (fd < 0) {
+        int error = errno;
+#ifdef _WIN32
+        // Windows refuses to open a directory as a file and says only
+        // "Permission denied"; name the real reason, as on Linux.
+        struct _stat info {};
+        if (error == EACCES && _stat(path, &info) == 0 && (info.st_mode & _S_IFDIR) != 0) {
+            error = EISDIR;
+        }
+#endif
+        return error;
+    }
+    // Linux opens a directory for reading but fails at the first read.
+    if (is_directory(fd)) {
+        sys_close(fd);
+        fd = -1;
+        return EISDIR;
+    }
+    return 0;
+}
+
+long read_some(int fd, unsigned char* buf, std::size_t size) {
+    for (;;) {
+        long n = sys_read(fd, buf, size);
+        if (n >= 0) return n;
+        if (errno != EINTR) return -1;
+    }
+}
+
+bool write_all(int fd, const unsigned char* buf, std::size_t size) {
+    while (size > 0) {
+        long n = sys_write(fd, buf, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return false;
+        buf += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void close_file(int fd) { sys_close(fd); }
+
+const char* error_text(int error) { return std::strerror(error); }
+
+} // namespace sjdump

@@ -1,0 +1,60 @@
+#include "text_input.hpp"
+
+#include "platform.hpp"
+
+#include <cstring>
+
+namespace sjdump {
+
+namespace {
+
+long read_file(void* context, unsigned char* buf, std::size_t size) {
+    return read_some(*static_cast<int*>(context), buf, size);
+}
+
+} // namespace
+
+int open(text_input& in, const char* path) {
+    int fd = -1;
+    int error = open_for_reading(path, fd);
+    if (error != 0) return error;
+    in.fd = fd;
+    open_source(in, byte_source{read_file, &in.fd});
+    return 0;
+}
+
+void open_source(text_input& in, byte_source source) {
+    in.source = source;
+    in.pos = 0;
+    in.len = 0;
+    in.ended = false;
+    in.read_failed = false;
+}
+
+void release(text_input& in) {
+    if (in.fd >= 0) close_file(in.fd);
+    in.fd = -1;
+    in.ended = true;
+    in.pos = in.len = 0;
+}
+
+bool refill(text_input& in) {
+    in.pos = in.len = 0;
+    if (in.ended) return false;
+    long n = in.source.read(in.source.context, in.block.data(), in.block.size());
+    if (n <= 0) {
+        in.ended = true;
+        in.read_failed = n < 0;
+        return false;
+    }
+    in.len = static_cast<std::size_t>(n);
+    // Cut the block at the first Ctrl-Z here, once per block, so that
+    // next_byte has only the CR to look for.
+    if (const void* stop = std::memchr(in.block.data(), CTRL_Z, in.len)) {
+        in.len = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - in.block.data());
+        in.ended = true;
+    }
+    return in.len > 0;
+}
+
+} // namespace sjdump

@@ -1,0 +1,53 @@
+// The input file read as Windows text: every CR is dropped and the first
+// Ctrl-Z ends the input, on every platform.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "byte_values.hpp"
+
+namespace sjdump {
+
+inline constexpr int END_OF_INPUT = -1;
+inline constexpr std::size_t INPUT_BLOCK_SIZE = 64 * 1024;
+
+// Where the raw bytes come from: a file, or a script of blocks in tests.
+// read fills up to size bytes and returns the count, 0 at the end, or -1
+// after a read error.
+struct byte_source {
+    long (*read)(void* context, unsigned char* buf, std::size_t size) = nullptr;
+    void* context = nullptr;
+};
+
+struct text_input {
+    byte_source source;
+    int fd = -1;             // the open file, when the source is one
+    std::size_t pos = 0;     // next byte of block to look at
+    std::size_t len = 0;     // bytes of block that may be delivered
+    bool ended = false;      // nothing more will be read from the source
+    bool read_failed = false; // the input was ended by a read error
+    std::array<unsigned char, INPUT_BLOCK_SIZE> block;
+};
+
+// Opens path for reading. Returns 0, or the errno value of the failure.
+int open(text_input& in, const char* path);
+
+// Reads from any source, for tests.
+void open_source(text_input& in, byte_source source);
+
+void release(text_input& in);
+
+// Reads the next block; false once nothing is left to deliver.
+bool refill(text_input& in);
+
+// The next delivered byte (0 to 255), or END_OF_INPUT from the end on.
+inline int next_byte(text_input& in) {
+    for (;;) {
+        if (in.pos == in.len && !refill(in)) return END_OF_INPUT;
+        unsigned char b = in.block[in.pos++];
+        if (b != CR) return b;
+    }
+}
+
+} // namespace sjdump

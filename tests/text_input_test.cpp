@@ -1,0 +1,118 @@
+#include "text_input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "memory_source.hpp"
+
+namespace {
+
+using namespace std::string_literals;
+using sjdump::END_OF_INPUT;
+using sjdump::text_input;
+
+std::string deliver_all(text_input& in) {
+    std::string out;
+    for (int c = next_byte(in); c != END_OF_INPUT; c = next_byte(in)) {
+        out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+struct text_case {
+    const char* name;
+    std::string file;
+    std::string delivered;
+};
+
+const text_case TEXT_CASES[] = {
+    {"empty", "", ""},
+    {"crlf_becomes_lf", "AB\r\nC"s, "AB\nC"s},
+    {"lone_cr_vanishes", "A\rB"s, "AB"s},
+    {"two_crs_before_lf", "A\r\r\nB"s, "A\nB"s},
+    {"only_crs", "\r\r\r\r"s, ""},
+    {"ctrl_z_first", "\x1A"
+                     "ABC"s,
+     ""},
+    {"ctrl_z_ends_input", "AB\x1A"
+                          "CD\x1A"
+                          "E"s,
+     "AB"s},
+    {"ff_and_zero_are_data", "\xFF\x00\xFF"
+                             "A"s,
+     "\xFF\x00\xFF"
+     "A"s},
+    {"lf_only_unchanged", "a\nb\n\n"s, "a\nb\n\n"s},
+    {"cr_before_ctrl_z", "A\r\x1A\r"s, "A"s},
+};
+
+class text_rules : public ::testing::TestWithParam<text_case> {};
+
+// The same bytes give the same delivery however the reads cut them, so the
+// rules hold across block edges.
+TEST_P(text_rules, delivers_the_same_bytes_for_any_block_size) {
+    const text_case& tc = GetParam();
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1000}}) {
+        memory_source src{cut(tc.file, block)};
+        text_input in;
+        open_source(in, src.source());
+        EXPECT_EQ(deliver_all(in), tc.delivered) << "blocks of " << block;
+        EXPECT_EQ(next_byte(in), END_OF_INPUT) << "the end stays the end";
+        EXPECT_FALSE(in.read_failed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, text_rules, ::testing::ValuesIn(TEXT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(text_input, nothing_is_read_behind_a_ctrl_z) {
+    memory_source src{{"AB\x1A"s, "CD"s, "EF"s}};
+    text_input in;
+    open_source(in, src.source());
+    EXPECT_EQ(deliver_all(in), "AB");
+    EXPECT_EQ(next_byte(in), END_OF_INPUT);
+    EXPECT_EQ(src.reads, 1);
+}
+
+TEST(text_input, a_read_error_ends_the_input_after_what_was_read) {
+    memory_source src{{"AB\r\n"s, "CD"s}, true};
+    text_input in;
+    open_source(in, src.source());
+    EXPECT_EQ(deliver_all(in), "AB\nCD");
+    EXPECT_TRUE(in.read_failed);
+    EXPECT_EQ(next_byte(in), END_OF_INPUT);
+    EXPECT_EQ(src.reads, 3) << "no read after the error";
+}
+
+TEST(text_input, reads_a_file_longer_than_one_block) {
+    std::string data;
+    for (std::size_t i = 0; data.size() < 3 * sjdump::INPUT_BLOCK_SIZE + 7; ++i) {
+        data += "line " + std::to_string(i) + "\r\n";
+    }
+    std::string expected = data;
+    std::erase(expected, '\r');
+    auto path = std::filesystem::temp_directory_path() / "sjdump_text_input_test.txt";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+
+    text_input in;
+    ASSERT_EQ(open(in, path.c_str()), 0);
+    EXPECT_EQ(deliver_all(in), expected);
+    EXPECT_FALSE(in.read_failed);
+    release(in);
+    std::filesystem::remove(path);
+}
+
+TEST(text_input, open_failures_name_their_reason) {
+    text_input in;
+    EXPECT_EQ(open(in, "/nonexistent/sjdump"), ENOENT);
+    EXPECT_EQ(open(in, std::filesystem::temp_directory_path().c_str()), EISDIR);
+}
+
+} // namespace

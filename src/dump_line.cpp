@@ -1,42 +1,44 @@
 #include "dump_line.hpp"
 
-#include <cstring>
-
 namespace sjdump {
 
 namespace {
 
-// Fills the rest of the line's cells with spaces, plus `gap` more, then
-// writes the first `text_len` bytes of the line and CR LF. None of those
-// bytes is an LF: an LF can only be the last byte of a line.
-void write_text_column(dump_line& line, output_channel& out, std::size_t gap,
+constexpr std::size_t TEXT_COLUMN_AT_LF = 38; // columns before the text column
+constexpr std::size_t TEXT_COLUMN_FULL = 37;
+
+// Writes the filler from the end of the line's cells up to text_column, the
+// first text_len bytes of the line and CR LF, and adds the line to the
+// output. None of those bytes is an LF: an LF can only end a line. The
+// copies are of fixed size (they fit in DUMP_LINE_ROOM), which makes them a
+// few plain stores instead of calls.
+void write_text_column(dump_line& line, output_channel& out, std::size_t text_column,
                        std::size_t text_len) {
-    std::size_t filler = 3 * static_cast<std::size_t>(BYTES_PER_LINE - line.line_len) + gap;
-    unsigned char* p = out.buf.data() + out.used;
-    std::memset(p, ' ', filler);
-    p += filler;
-    std::memcpy(p, line.line_buf.data(), text_len);
-    p += text_len;
-    p[0] = CR;
-    p[1] = LF;
-    out.used += filler + text_len + 2;
+    unsigned char* start = out.buf.data() + out.used;
+    std::size_t cells = 3 * static_cast<std::size_t>(line.line_len);
+    std::memset(start + cells, ' ', TEXT_COLUMN_AT_LF);
+    unsigned char* text = start + text_column;
+    std::memcpy(text, line.line_buf.data(), BYTES_PER_LINE);
+    text[text_len] = CR;
+    text[text_len + 1] = LF;
+    out.used += text_column + text_len + 2;
     line.line_len = 0;
 }
 
 } // namespace
 
 void close_line_at_lf(dump_line& line, output_channel& out) {
-    // Text column at column 39; the LF itself ends the output line.
-    write_text_column(line, out, 2, static_cast<std::size_t>(line.line_len) - 1);
+    write_text_column(line, out, TEXT_COLUMN_AT_LF, static_cast<std::size_t>(line.line_len) - 1);
 }
 
 void close_full_line(dump_line& line, output_channel& out) {
-    // Text column at column 38.
-    write_text_column(line, out, 1, BYTES_PER_LINE);
+    write_text_column(line, out, TEXT_COLUMN_FULL, BYTES_PER_LINE);
 }
 
 void end_dump(dump_line& line, output_channel& out) {
-    if (line.line_len > 0) write_text_column(line, out, 1, static_cast<std::size_t>(line.line_len));
+    if (line.line_len > 0) {
+        write_text_column(line, out, TEXT_COLUMN_FULL, static_cast<std::size_t>(line.line_len));
+    }
 }
 
 } // namespace sjdump

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "byte_values.hpp"
 #include "output_channel.hpp"
@@ -12,9 +13,11 @@ namespace sjdump {
 
 inline constexpr int BYTES_PER_LINE = 12;
 
-// The most output one dump line makes: 12 cells, one space, 12 bytes of text
-// and CR LF; a line closed by LF makes 38 columns, 11 bytes of text and CR LF.
-inline constexpr std::size_t MAX_DUMP_LINE_OUTPUT = 3 * BYTES_PER_LINE + 1 + BYTES_PER_LINE + 2;
+// Room made in the output when a dump line opens, enough for all of the
+// line: its cells, filler and text are written with fixed-size copies that
+// may run past their end (the excess is overwritten or left unused), so the
+// room is a little more than the 51 bytes a line can take.
+inline constexpr std::size_t DUMP_LINE_ROOM = 128;
 
 struct dump_line {
     std::array<unsigned char, BYTES_PER_LINE> line_buf; // the open line's bytes
@@ -25,24 +28,29 @@ constexpr unsigned char hex_digit(unsigned v) {
     return static_cast<unsigned char>("0123456789ABCDEF"[v & 0x0F]);
 }
 
+// The cell of every byte value, " XY" and a spare byte, so that a cell is
+// one 4-byte copy rather than two look-ups and three stores.
+inline constexpr auto HEX_CELLS = [] {
+    std::array<std::array<unsigned char, 4>, 256> cells{};
+    for (unsigned b = 0; b < 256; ++b) cells[b] = {' ', hex_digit(b >> 4U), hex_digit(b), ' '};
+    return cells;
+}();
+
 void close_line_at_lf(dump_line& line, output_channel& out);
 void close_full_line(dump_line& line, output_channel& out);
 
 // Writes b's hex cell and, when b closes the line, the text column and the
-// line end. The room for a whole dump line is made when it opens, so the
-// bytes of the line go into the buffer unchecked.
+// line end. Room for the whole dump line is made when it opens; until it
+// closes, its cells stand in the buffer past out.used.
 inline void dump_byte(dump_line& line, output_channel& out, unsigned char b) {
-    if (line.line_len == 0) reserve(out, MAX_DUMP_LINE_OUTPUT);
-    line.line_buf[static_cast<std::size_t>(line.line_len)] = b;
-    unsigned char* cell = out.buf.data() + out.used;
-    cell[0] = ' ';
-    cell[1] = hex_digit(b >> 4U);
-    cell[2] = hex_digit(b);
-    out.used += 3;
-    ++line.line_len;
+    if (line.line_len == 0) reserve(out, DUMP_LINE_ROOM);
+    auto len = static_cast<std::size_t>(line.line_len);
+    line.line_buf[len] = b;
+    std::memcpy(out.buf.data() + out.used + 3 * len, HEX_CELLS[b].data(), 4);
+    line.line_len = static_cast<int>(len + 1);
     if (b == LF) {
         close_line_at_lf(line, out);
-    } else if (line.line_len == BYTES_PER_LINE) {
+    } else if (len + 1 == BYTES_PER_LINE) {
         close_full_line(line, out);
     }
 }

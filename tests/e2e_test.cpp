@@ -100,12 +100,12 @@ const std::vector<e2e_case>& cases() {
          0},
         {"shift_jis_text", {file("sj.txt", "\x93\xFA\x96\x7B\r\n"s)}, {"sj.txt"},
          heading("sj.txt") + " 93 FA 96 7B 0A" + spaces(23) + "\x93\xFA\x96\x7B\r\n"s, 0},
-        {"zero_byte_keeps_the_line_whole", {file("nul.txt", "a\0b\r\nc\n"s)}, {"nul.txt"},
-         heading("nul.txt") + " 61 00 62 0A" + spaces(26) + "a\0b\r\n"s + " 63 0A" +
+        {"zero_byte_keeps_the_line_whole", {file("zero.txt", "a\0b\r\nc\n"s)}, {"zero.txt"},
+         heading("zero.txt") + " 61 00 62 0A" + spaces(26) + "a\0b\r\n"s + " 63 0A" +
              spaces(32) + "c\r\n",
          0},
-        {"zero_byte_in_a_full_line", {file("nul.txt", "\0"s + "123456789ABc")}, {"nul.txt"},
-         heading("nul.txt") + " 00 31 32 33 34 35 36 37 38 39 41 42 \0"s + "123456789AB\r\n" +
+        {"zero_byte_in_a_full_line", {file("zero.txt", "\0"s + "123456789ABc")}, {"zero.txt"},
+         heading("zero.txt") + " 00 31 32 33 34 35 36 37 38 39 41 42 \0"s + "123456789AB\r\n" +
              " 63" + spaces(34) + "c\r\n",
          0},
         {"last_line_without_lf_is_closed", {file("last.txt", "AB\r\nxyz")}, {"last.txt"},
@@ -120,6 +120,18 @@ const std::vector<e2e_case>& cases() {
          "Cannot open \"link\": No such file or directory\r\n", 1, platform::native},
         {"missing_file_with_percent", {}, {"%s%n.txt"},
          "Cannot open \"%s%n.txt\": No such file or directory\r\n", 1},
+        {"path_with_space_and_percent", {file("a b%c.txt", "X\r\n")}, {"a b%c.txt"},
+         heading("a b%c.txt") + " 58 0A" + spaces(32) + "X\r\n", 0},
+        // A quoted wildcard is a file name, never expanded into arguments.
+        {"wildcard_is_a_name", {file("a.txt", "A"), file("b.txt", "B")}, {"*.txt"},
+         "Cannot open \"*.txt\": No such file or directory\r\n", 1, platform::native},
+        {"wildcard_is_a_name", {file("a.txt", "A"), file("b.txt", "B")}, {"*.txt"},
+         "Cannot open \"*.txt\": Invalid argument\r\n", 1, platform::windows},
+        // Under a Japanese locale Wine runs with the ANSI code page 932: the
+        // name reaches the program, and its file line, in Shift-JIS.
+        {"japanese_file_name", {file("\u65E5\u672C.txt", "J\r\n")}, {"\u65E5\u672C.txt"},
+         heading("\x93\xFA\x96\x7B.txt") + " 4A 0A" + spaces(32) + "J\r\n", 0,
+         platform::windows},
     };
     return table;
 }
@@ -222,9 +234,6 @@ class e2e : public ::testing::TestWithParam<e2e_case> {};
 
 TEST_P(e2e, prints_exactly_and_exits_with_the_status) {
     const e2e_case& tc = GetParam();
-    if (tc.only == (options().windows ? platform::native : platform::windows)) {
-        GTEST_SKIP() << "not a case for this platform";
-    }
     fs::path dir = fs::temp_directory_path() /
                    ("sjdump_e2e_" + std::to_string(::getpid()) + "_" + tc.name);
     fs::remove_all(dir);
@@ -238,13 +247,24 @@ TEST_P(e2e, prints_exactly_and_exits_with_the_status) {
     fs::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(table, e2e, ::testing::ValuesIn(cases()),
+// The rows for the platform under test; a row's name says what it shows,
+// so a row that exists for both platforms keeps one name.
+std::vector<e2e_case> cases_for_this_platform() {
+    std::vector<e2e_case> rows;
+    platform other = options().windows ? platform::native : platform::windows;
+    for (const e2e_case& tc : cases()) {
+        if (tc.only != other) rows.push_back(tc);
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(table, e2e, ::testing::ValuesIn(cases_for_this_platform()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
+    // Read before InitGoogleTest, which instantiates the table's rows.
     int i = 1;
     for (; i < argc && std::string(argv[i]) != "--"; ++i) {
         if (std::string(argv[i]) == "--windows") options().windows = true;
@@ -259,5 +279,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: e2e_tests [--windows] -- COMMAND...\n");
         return 2;
     }
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -66,6 +66,8 @@ const layout_case LAYOUT_CASES[] = {
     {"nothing", "", ""},
 };
 
+void PrintTo(const layout_case& tc, std::ostream* os) { *os << tc.name; }
+
 class layout : public ::testing::TestWithParam<layout_case> {};
 
 TEST_P(layout, writes_cells_filler_text_and_line_end) {

@@ -1,36 +1,21 @@
-// End-to-end cases run against the built program. The command to run comes
-// after `--` on the command line, so the same table runs the native program
-// and the Windows .exe under Wine:
-//   e2e_tests -- build/default/sjdump
-//   e2e_tests --windows -- /usr/lib/wine/wine64 build/windows/sjdump.exe
+// One table of end-to-end cases: each row names the files it needs, the
+// arguments, the exact standard output and the exit status. The rows run
+// against the native program and against the Windows .exe under Wine.
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
+
+#include "run_command.hpp"
 
 namespace {
 
 using namespace std::string_literals;
 namespace fs = std::filesystem;
-
-struct e2e_options {
-    std::vector<std::string> command;
-    bool windows = false; // the command runs the .exe under Wine
-};
-
-e2e_options& options() {
-    static e2e_options opts;
-    return opts;
-}
 
 enum class platform { both, native, windows };
 
@@ -50,14 +35,6 @@ struct e2e_case {
     platform only = platform::both;
 };
 
-// The heading block for a path, as the tool writes it.
-std::string heading(const std::string& path) {
-    return "\r\nFile: " + path +
-           "\r\n\r\n"
-           " ********* 16\x90\x69\x95\x5C\x8E\xA6 **************   *** "
-           "\x83\x66\x81\x5B\x83\x5E ***\r\n\r\n";
-}
-
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
 
 fixture file(const std::string& path, const std::string& content) {
@@ -66,6 +43,13 @@ fixture file(const std::string& path, const std::string& content) {
 
 const std::string ROAD_DUMP = " 41 42 0A" + spaces(29) + "AB\r\n" //
                               " 43 0A" + spaces(32) + "C\r\n";
+
+// A path of 4,000 bytes: 19 folders of 199 characters, and a file name.
+const std::string LONG_PATH = [] {
+    std::string path;
+    for (char c = 'a'; c < 'a' + 19; ++c) path += std::string(199, c) + "/";
+    return path + std::string(196, 'z') + ".txt";
+}();
 
 const std::vector<e2e_case>& cases() {
     static const std::vector<e2e_case> table = {
@@ -127,6 +111,15 @@ const std::vector<e2e_case>& cases() {
          "Cannot open \"*.txt\": No such file or directory\r\n", 1, platform::native},
         {"wildcard_is_a_name", {file("a.txt", "A"), file("b.txt", "B")}, {"*.txt"},
          "Cannot open \"*.txt\": Invalid argument\r\n", 1, platform::windows},
+        // Paths are echoed byte for byte, however long and whatever their bytes.
+        {"path_of_4000_bytes", {file(LONG_PATH, "A")}, {LONG_PATH},
+         heading(LONG_PATH) + " 41" + spaces(34) + "A\r\n", 0, platform::native},
+        {"missing_path_of_4000_bytes", {}, {LONG_PATH},
+         "Cannot open \"" + LONG_PATH + "\": No such file or directory\r\n", 1, platform::native},
+        {"high_bytes_in_path", {file("\x80\xA0\xFF.txt", "A")}, {"\x80\xA0\xFF.txt"},
+         heading("\x80\xA0\xFF.txt") + " 41" + spaces(34) + "A\r\n", 0, platform::native},
+        {"missing_path_with_high_bytes", {}, {"%n\x80\xFF"},
+         "Cannot open \"%n\x80\xFF\": No such file or directory\r\n", 1, platform::native},
         // Under a Japanese locale Wine runs with the ANSI code page 932: the
         // name reaches the program, and its file line, in Shift-JIS.
         {"japanese_file_name", {file("\u65E5\u672C.txt", "J\r\n")}, {"\u65E5\u672C.txt"},
@@ -136,67 +129,12 @@ const std::vector<e2e_case>& cases() {
     return table;
 }
 
-struct run_result {
-    std::string out;
-    std::string err;
-    int status = -1;
-};
-
-std::string read_all(int fd) {
-    std::string data;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            data.append(buf, static_cast<std::size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            return data;
-        }
-    }
-}
-
-// Runs the command with args in dir; standard input is /dev/null, standard
-// error goes to a file so that a large output can't block on it.
-run_result run(const fs::path& dir, const std::vector<std::string>& args) {
-    std::vector<std::string> words = options().command;
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    fs::path err_path = dir.parent_path() / (dir.filename().string() + ".stderr");
-    int out_pipe[2];
-    if (::pipe(out_pipe) != 0) return {};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        int in = ::open("/dev/null", O_RDONLY);
-        int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(in, 0);
-        ::dup2(out_pipe[1], 1);
-        ::dup2(err, 2);
-        ::close(out_pipe[0]);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out_pipe[1]);
-    run_result result;
-    result.out = read_all(out_pipe[0]);
-    ::close(out_pipe[0]);
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    std::ifstream err_file(err_path, std::ios::binary);
-    result.err.assign(std::istreambuf_iterator<char>(err_file), {});
-    fs::remove(err_path);
-    return result;
-}
-
 void make_fixtures(const fs::path& dir, const std::vector<fixture>& fixtures) {
     for (const fixture& f : fixtures) {
         fs::path p = dir / f.path;
         switch (f.kind) {
         case fixture::file: {
+            fs::create_directories(p.parent_path());
             std::ofstream(p, std::ios::binary) << f.content;
             break;
         }
@@ -234,13 +172,10 @@ class e2e : public ::testing::TestWithParam<e2e_case> {};
 
 TEST_P(e2e, prints_exactly_and_exits_with_the_status) {
     const e2e_case& tc = GetParam();
-    fs::path dir = fs::temp_directory_path() /
-                   ("sjdump_e2e_" + std::to_string(::getpid()) + "_" + tc.name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    fs::path dir = case_dir(tc.name);
     make_fixtures(dir, tc.fixtures);
 
-    run_result r = run(dir, tc.args);
+    run_result r = run_command({dir, tc.args});
     EXPECT_EQ(r.out, tc.out) << "got:\n" << shown(r.out) << "\nwanted:\n" << shown(tc.out);
     EXPECT_EQ(r.status, tc.status);
     EXPECT_EQ(r.err, "") << "standard error stays unused";
@@ -262,23 +197,3 @@ INSTANTIATE_TEST_SUITE_P(table, e2e, ::testing::ValuesIn(cases_for_this_platform
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-
-int main(int argc, char** argv) {
-    // Read before InitGoogleTest, which instantiates the table's rows.
-    int i = 1;
-    for (; i < argc && std::string(argv[i]) != "--"; ++i) {
-        if (std::string(argv[i]) == "--windows") options().windows = true;
-    }
-    // The cases run in directories of their own: name the program and its
-    // files by absolute paths.
-    for (++i; i < argc; ++i) {
-        std::string word = argv[i];
-        options().command.push_back(fs::exists(word) ? fs::absolute(word).string() : word);
-    }
-    if (options().command.empty()) {
-        std::fprintf(stderr, "usage: e2e_tests [--windows] -- COMMAND...\n");
-        return 2;
-    }
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -50,6 +50,8 @@ const text_case TEXT_CASES[] = {
     {"cr_before_ctrl_z", "A\r\x1A\r"s, "A"s},
 };
 
+void PrintTo(const text_case& tc, std::ostream* os) { *os << tc.name; }
+
 class text_rules : public ::testing::TestWithParam<text_case> {};
 
 // The same bytes give the same delivery however the reads cut them, so the

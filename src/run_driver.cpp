@@ -1,0 +1,62 @@
+#include "run_driver.hpp"
+
+#include <string_view>
+
+#include "dump_line.hpp"
+#include "platform.hpp"
+
+namespace sjdump {
+
+namespace {
+
+// " ********* 16進表示 **************   *** データ ***" in Shift-JIS.
+constexpr std::string_view COLUMN_HEADING =
+    " ********* 16\x90\x69\x95\x5C\x8E\xA6 **************   *** \x83\x66\x81\x5B\x83\x5E ***\n";
+
+void write_heading(output_channel& out, const char* path) {
+    put_text(out, "\nFile: ");
+    put_text(out, path); // the path as typed, never taken as a format
+    put_text(out, "\n\n");
+    put_text(out, COLUMN_HEADING);
+    put_text(out, "\n");
+}
+
+void write_open_failure(output_channel& out, const char* path, int error) {
+    put_text(out, "Cannot open \"");
+    put_text(out, path);
+    put_text(out, "\": ");
+    put_text(out, error_text(error));
+    put_text(out, "\n");
+}
+
+} // namespace
+
+int run(output_channel& out, int argc, char** argv) {
+    if (argc != 2) {
+        put_text(out, "Argument Error!");
+        return EXIT_ARGUMENTS;
+    }
+    const char* path = argv[1];
+    text_input in;
+    if (int error = open(in, path); error != 0) {
+        write_open_failure(out, path, error);
+        return EXIT_FAILED;
+    }
+    write_heading(out, path);
+    int status = dump_input(in, out);
+    release(in);
+    return status;
+}
+
+int dump_input(text_input& in, output_channel& out) {
+    dump_line line;
+    int c = 0;
+    // A failed write ends the run at once: nobody reads the rest.
+    while (!out.failed && (c = next_byte(in)) != END_OF_INPUT) {
+        dump_byte(line, out, static_cast<unsigned char>(c));
+    }
+    end_dump(line, out);
+    return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
+}
+
+} // namespace sjdump

@@ -1,0 +1,21 @@
+// One run of the tool: argument check, open, heading, dump loop, exit status.
+#pragma once
+
+#include "output_channel.hpp"
+#include "text_input.hpp"
+
+namespace sjdump {
+
+inline constexpr int EXIT_DONE = 0;      // the whole file was dumped
+inline constexpr int EXIT_FAILED = 1;    // open, read or write failure
+inline constexpr int EXIT_ARGUMENTS = 2; // not exactly one argument
+
+// Runs the tool for main's arguments, writing to out; returns the exit
+// status. The caller flushes out.
+int run(output_channel& out, int argc, char** argv);
+
+// Dumps an open input to its end; EXIT_FAILED when a read error ended it
+// early or the output failed, else EXIT_DONE.
+int dump_input(text_input& in, output_channel& out);
+
+} // namespace sjdump

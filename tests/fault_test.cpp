@@ -1,0 +1,106 @@
+// The program under faults of its surroundings: output that can't be
+// written, a reader that goes away, input from a slow FIFO. Linux only.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+#include "run_command.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Text of mixed lines, CR LF and LF, ASCII and Shift-JIS, of about `size` bytes.
+std::string mixed_text(std::size_t size) {
+    std::string text;
+    for (int i = 0; text.size() < size; ++i) {
+        text += std::string(static_cast<std::size_t>(i % 29), static_cast<char>('A' + i % 26));
+        text += i % 3 == 0 ? "\x93\xFA\x96\x7B" : "";
+        text += i % 2 == 0 ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+fs::path write_file(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+TEST(faults, output_to_dev_full_fails_with_status_1) {
+    fs::path dir = case_dir("dev_full");
+    write_file(dir / "in.txt", mixed_text(300000));
+    run_result r = run_command({dir, {"in.txt"}, stdout_to::dev_full});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    fs::remove_all(dir);
+}
+
+TEST(faults, closed_output_fails_with_status_1) {
+    fs::path dir = case_dir("closed");
+    write_file(dir / "small.txt", "AB\r\n");
+    write_file(dir / "big.txt", mixed_text(300000));
+    for (const char* name : {"small.txt", "big.txt"}) {
+        run_result r = run_command({dir, {name}, stdout_to::closed});
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.signal, 0) << name;
+        EXPECT_EQ(r.err, "") << name;
+    }
+    fs::remove_all(dir);
+}
+
+// The reader takes 100 bytes of a dump of 256 MiB of zeros (over 1 GiB of
+// output) and goes away: the run must end there, by SIGPIPE, or with status
+// 1 where SIGPIPE is ignored, and not dump the rest.
+TEST(faults, a_reader_that_goes_away_ends_the_run) {
+    fs::path dir = case_dir("reader_gone");
+    fs::resize_file(write_file(dir / "zeros.bin", ""), 256U << 20);
+    run_result r = run_command({dir, {"zeros.bin"}, stdout_to::pipe, 100});
+    EXPECT_EQ(r.out.size(), 100U);
+    EXPECT_EQ(r.signal, SIGPIPE);
+
+    r = run_command({dir, {"zeros.bin"}, stdout_to::pipe, 100, true});
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    fs::remove_all(dir);
+}
+
+// A FIFO whose writer hands over a few bytes at a time, with pauses, gives
+// the same dump as the same bytes in a file.
+TEST(faults, a_slow_fifo_dumps_like_a_file) {
+    fs::path dir = case_dir("fifo");
+    const std::string text = mixed_text(3000) + "no line end";
+    write_file(dir / "file", text);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+
+    std::thread writer([&] {
+        int fd = ::open((dir / "fifo").c_str(), O_WRONLY);
+        for (std::size_t i = 0; fd >= 0 && i < text.size();) {
+            std::size_t n = std::min<std::size_t>(1 + i % 7, text.size() - i);
+            if (::write(fd, text.data() + i, n) != static_cast<ssize_t>(n)) break;
+            i += n;
+            if (i % 5 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ::close(fd);
+    });
+    run_result from_fifo = run_command({dir, {"fifo"}});
+    writer.join();
+    run_result from_file = run_command({dir, {"file"}});
+
+    EXPECT_EQ(from_fifo.status, 0);
+    EXPECT_EQ(from_file.status, 0);
+    ASSERT_EQ(from_fifo.out.substr(0, heading("fifo").size()), heading("fifo"));
+    EXPECT_EQ(from_fifo.out.substr(heading("fifo").size()),
+              from_file.out.substr(heading("file").size()));
+    EXPECT_GT(from_file.out.size(), 4 * text.size());
+    fs::remove_all(dir);
+}
+
+} // namespace

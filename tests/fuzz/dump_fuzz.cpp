@@ -1,0 +1,113 @@
+// libFuzzer target: arbitrary bytes through the text input rules and the
+// dump line layout, compared with a plain model of the format written here
+// from the rules alone. Any difference aborts with both outputs shown.
+//
+// The first byte of a fuzz input sets how the reads cut the rest (blocks of
+// 1 to 16 bytes, or all at once) and whether a read error follows the last
+// block.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../memory_source.hpp"
+#include "output_channel.hpp"
+#include "run_driver.hpp"
+#include "text_input.hpp"
+
+namespace {
+
+struct model_result {
+    std::string out;
+    int status;
+};
+
+// The format, from the rules: CR dropped, the input ends at the first
+// Ctrl-Z; a dump line closes after an LF or 12 bytes, and at the end of
+// the input; the text column starts in column 39 after an LF and in column
+// 38 otherwise; every line ends in CR LF.
+model_result model(const std::string& data, bool read_error) {
+    std::string text;
+    bool stopped_by_ctrl_z = false;
+    for (char c : data) {
+        if (c == '\x1A') {
+            stopped_by_ctrl_z = true;
+            break;
+        }
+        if (c != '\r') text += c;
+    }
+
+    std::string out;
+    std::string line;
+    std::string row; // the output line being built
+    auto close = [&](bool at_lf) {
+        std::size_t text_column = at_lf ? 39 : 38;
+        while (row.size() < text_column - 1) row += ' ';
+        row += at_lf ? line.substr(0, line.size() - 1) : line;
+        out += row + "\r\n";
+        row.clear();
+        line.clear();
+    };
+    for (char c : text) {
+        unsigned char b = static_cast<unsigned char>(c);
+        row += ' ';
+        row += "0123456789ABCDEF"[b / 16];
+        row += "0123456789ABCDEF"[b % 16];
+        line += c;
+        if (c == '\n') {
+            close(true);
+        } else if (line.size() == 12) {
+            close(false);
+        }
+    }
+    if (!line.empty()) close(false);
+    return {out, read_error && !stopped_by_ctrl_z ? 1 : 0};
+}
+
+void show(const char* label, const std::string& bytes) {
+    std::fprintf(stderr, "%s (%zu bytes):\n", label, bytes.size());
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            std::fputc(c, stderr);
+        } else {
+            std::fprintf(stderr, "\\x%02X", c);
+            if (c == '\n') std::fputc('\n', stderr);
+        }
+    }
+    std::fputc('\n', stderr);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const unsigned control = data[0];
+    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::size_t block = (control & 0x10) != 0 ? input.size() + 1 : 1 + (control & 0x0F);
+    const bool read_error = (control & 0x80) != 0;
+
+    memory_source src{cut(input, block), read_error};
+    std::string sink;
+    // The channel and the input hold 64 KiB buffers each: made once, reset
+    // for every run, so that the fuzzer spends its time on the bytes.
+    static sjdump::output_channel out;
+    out.memory = &sink;
+    out.used = 0;
+    out.failed = false;
+    static sjdump::text_input in;
+    open_source(in, src.source());
+    int status = sjdump::dump_input(in, out);
+    flush(out);
+
+    model_result expected = model(input, read_error);
+    if (sink != expected.out || status != expected.status) {
+        show("input", input);
+        std::fprintf(stderr, "blocks of %zu, read error %d\n", block, read_error ? 1 : 0);
+        show("sjdump", sink);
+        show("model", expected.out);
+        std::fprintf(stderr, "status: sjdump %d, model %d\n", status, expected.status);
+        std::abort();
+    }
+    return 0;
+}

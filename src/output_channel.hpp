@@ -11,7 +11,7 @@
 
 namespace sjdump {
 
-inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 64 * 1024;
+inline constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{64} * 1024;
 
 struct output_channel {
     int fd = -1;                   // where flush writes, when memory is null

@@ -10,7 +10,7 @@
 namespace sjdump {
 
 inline constexpr int END_OF_INPUT = -1;
-inline constexpr std::size_t INPUT_BLOCK_SIZE = 64 * 1024;
+inline constexpr std::size_t INPUT_BLOCK_SIZE = std::size_t{64} * 1024;
 
 // Where the raw bytes come from: a file, or a script of blocks in tests.
 // read fills up to size bytes and returns the count, 0 at the end, or -1

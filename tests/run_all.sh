@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds sjdump for Linux and Windows and runs every test: unit tests, the
-# end-to-end table against the Linux program and against the .exe under
-# Wine. Installs what a fresh machine lacks first (tests/install_deps.sh).
+# end-to-end table and fault cases against the Linux program, the table
+# against the .exe under Wine, all of them again under ASan and UBSan, the
+# fuzzer for FUZZ_SECONDS (default 60), clang-tidy and cppcheck. Installs
+# what a fresh machine lacks first (tests/install_deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,3 +13,6 @@ cmake --workflow --preset windows
 cmake --preset default -DSJDUMP_WINE_TESTS=ON
 cmake --build --preset default
 ctest --preset default
+cmake --workflow --preset sanitize
+cmake --workflow --preset fuzz
+bash tests/static_analysis.sh

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# clang-tidy (checks in .clang-tidy) and cppcheck over the tool's sources;
+# fails on any finding. Needs build/default/compile_commands.json.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+[ -f build/default/compile_commands.json ] || cmake --preset default >/dev/null
+echo "clang-tidy"
+clang-tidy --quiet -p build/default src/*.cpp
+echo "cppcheck"
+cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
+    --inline-suppr --quiet -I src src/
+echo "static analysis: clean"

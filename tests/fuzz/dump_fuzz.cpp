@@ -6,17 +6,38 @@
 // 1 to 16 bytes, or all at once) and whether a read error follows the last
 // block.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "../memory_source.hpp"
+#include <cstring>
+
 #include "output_channel.hpp"
 #include "run_driver.hpp"
 #include "text_input.hpp"
 
 namespace {
+
+// Hands out the input in blocks of a fixed size, then the end of the file
+// or a read error.
+struct block_source {
+    const char* data;
+    std::size_t size;
+    std::size_t block;
+    bool read_error;
+
+    static long read(void* context, unsigned char* buf, std::size_t room) {
+        auto& self = *static_cast<block_source*>(context);
+        if (self.size == 0) return self.read_error ? -1 : 0;
+        std::size_t n = std::min({self.block, self.size, room});
+        std::memcpy(buf, self.data, n);
+        self.data += n;
+        self.size -= n;
+        return static_cast<long>(n);
+    }
+};
 
 struct model_result {
     std::string out;
@@ -87,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t block = (control & 0x10) != 0 ? input.size() + 1 : 1 + (control & 0x0F);
     const bool read_error = (control & 0x80) != 0;
 
-    memory_source src{cut(input, block), read_error};
+    block_source src{input.data(), input.size(), block, read_error};
     std::string sink;
     // The channel and the input hold 64 KiB buffers each: made once, reset
     // for every run, so that the fuzzer spends its time on the bytes.
@@ -96,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.used = 0;
     out.failed = false;
     static sjdump::text_input in;
-    open_source(in, src.source());
+    open_source(in, sjdump::byte_source{block_source::read, &src});
     int status = sjdump::dump_input(in, out);
     flush(out);
 

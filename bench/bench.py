@@ -95,6 +95,9 @@ def main():
         print("sjdump against xxd (target: ratio <= 0.15)")
         paired("sjdump", f"'{sjdump}' '{text}' | cat >/dev/null",
                "xxd", f"xxd '{text}' | cat >/dev/null")
+        print("the floor against xxd (how much of xxd's time the output alone takes)")
+        paired("cat (floor)", f"cat '{floor}' | cat >/dev/null",
+               "xxd", f"xxd '{text}' | cat >/dev/null")
         print("sjdump against cat of its own output (target: ratio <= 1.5)")
         paired("sjdump", f"'{sjdump}' '{text}' | cat >/dev/null",
                "cat (floor)", f"cat '{floor}' | cat >/dev/null")

@@ -31,9 +31,7 @@ int sys_close(int fd) { return _close(fd); }
 #else
 int sys_open(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
 long sys_read(int fd, unsigned char* buf, std::size_t size) { return read(fd, buf, size); }
-long sys_write(int fd, const unsigned char* buf, std::size_t size) {
-    return write(fd, buf, size);
-}
+long sys_write(int fd, const unsigned char* buf, std::size_t size) { return write(fd, buf, size); }
 int sys_close(int fd) { return close(fd); }
 #endif
 

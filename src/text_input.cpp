@@ -51,7 +51,8 @@ bool refill(text_input& in) {
     // Cut the block at the first Ctrl-Z here, once per block, so that
     // next_byte has only the CR to look for.
     if (const void* stop = std::memchr(in.block.data(), CTRL_Z, in.len)) {
-        in.len = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - in.block.data());
+        in.len =
+            static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - in.block.data());
         in.ended = true;
     }
     return in.len > 0;

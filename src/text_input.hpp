@@ -22,10 +22,10 @@ struct byte_source {
 
 struct text_input {
     byte_source source;
-    int fd = -1;             // the open file, when the source is one
-    std::size_t pos = 0;     // next byte of block to look at
-    std::size_t len = 0;     // bytes of block that may be delivered
-    bool ended = false;      // nothing more will be read from the source
+    int fd = -1;              // the open file, when the source is one
+    std::size_t pos = 0;      // next byte of block to look at
+    std::size_t len = 0;      // bytes of block that may be delivered
+    bool ended = false;       // nothing more will be read from the source
     bool read_failed = false; // the input was ended by a read error
     std::array<unsigned char, INPUT_BLOCK_SIZE> block;
 };

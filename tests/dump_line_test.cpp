@@ -29,6 +29,7 @@ struct layout_case {
     std::string output;
 };
 
+// clang-format off
 const layout_case LAYOUT_CASES[] = {
     {"text_line_ab", "AB\n", " 41 42 0A" + spaces(29) + "AB\r\n"},
     {"empty_text_line", "\n", " 0A" + spaces(35) + "\r\n"},
@@ -46,17 +47,10 @@ const layout_case LAYOUT_CASES[] = {
     {"ff_is_data", "\xFF\xFF\n"s, " FF FF 0A" + spaces(29) + "\xFF\xFF\r\n"s},
     {"control_bytes_go_out_raw", "\x01\x1B\t\n"s,
      " 01 1B 09 0A" + spaces(26) + "\x01\x1B\t\r\n"s},
-    {"zero_byte_in_lf_line", "a\x00"
-                             "b\n"s,
-     " 61 00 62 0A" + spaces(26) + "a\x00"
-                                   "b\r\n"s},
-    {"zero_byte_in_full_line", "\x00"
-                               "123456789AB"
-                               "c\n"s,
-     " 00 31 32 33 34 35 36 37 38 39 41 42 \x00"
-     "123456789AB\r\n"
-     " 63 0A"s +
-         spaces(32) + "c\r\n"},
+    {"zero_byte_in_lf_line", "a\x00" "b\n"s, " 61 00 62 0A" + spaces(26) + "a\x00" "b\r\n"s},
+    {"zero_byte_in_full_line", "\x00" "123456789AB" "c\n"s,
+     " 00 31 32 33 34 35 36 37 38 39 41 42 \x00" "123456789AB\r\n"
+     " 63 0A"s + spaces(32) + "c\r\n"},
     {"last_line_without_lf", "AB\nxyz", " 41 42 0A" + spaces(29) + "AB\r\n"
                                         " 78 79 7A" + spaces(28) + "xyz\r\n"},
     {"last_line_of_eleven_without_lf", "0123456789a",
@@ -65,6 +59,7 @@ const layout_case LAYOUT_CASES[] = {
      " 30 31 32 33 34 35 36 37 38 39 41 42 0123456789AB\r\n"},
     {"nothing", "", ""},
 };
+// clang-format on
 
 void PrintTo(const layout_case& tc, std::ostream* os) { *os << tc.name; }
 

@@ -41,8 +41,10 @@ fixture file(const std::string& path, const std::string& content) {
     return {fixture::file, path, content};
 }
 
+// clang-format off
 const std::string ROAD_DUMP = " 41 42 0A" + spaces(29) + "AB\r\n" //
                               " 43 0A" + spaces(32) + "C\r\n";
+// clang-format on
 
 // A path of 4,000 bytes: 19 folders of 199 characters, and a file name.
 const std::string LONG_PATH = [] {
@@ -52,6 +54,7 @@ const std::string LONG_PATH = [] {
 }();
 
 const std::vector<e2e_case>& cases() {
+    // clang-format off
     static const std::vector<e2e_case> table = {
         {"road_example", {file("road.txt", "AB\r\nC\r\n")}, {"road.txt"},
          heading("road.txt") + ROAD_DUMP, 0},
@@ -126,6 +129,7 @@ const std::vector<e2e_case>& cases() {
          heading("\x93\xFA\x96\x7B.txt") + " 4A 0A" + spaces(32) + "J\r\n", 0,
          platform::windows},
     };
+    // clang-format on
     return table;
 }
 

@@ -29,7 +29,7 @@ enum class stdout_to { pipe, dev_full, closed };
 
 struct run_request {
     std::filesystem::path dir;
-    std::vector<std::string> args;       // after the command
+    std::vector<std::string> args; // after the command
     stdout_to out = stdout_to::pipe;
     std::size_t read_limit = std::string::npos; // close the pipe after this many bytes
     bool ignore_sigpipe = false;

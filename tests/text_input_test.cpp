@@ -29,26 +29,20 @@ struct text_case {
     std::string delivered;
 };
 
+// clang-format off
 const text_case TEXT_CASES[] = {
     {"empty", "", ""},
     {"crlf_becomes_lf", "AB\r\nC"s, "AB\nC"s},
     {"lone_cr_vanishes", "A\rB"s, "AB"s},
     {"two_crs_before_lf", "A\r\r\nB"s, "A\nB"s},
     {"only_crs", "\r\r\r\r"s, ""},
-    {"ctrl_z_first", "\x1A"
-                     "ABC"s,
-     ""},
-    {"ctrl_z_ends_input", "AB\x1A"
-                          "CD\x1A"
-                          "E"s,
-     "AB"s},
-    {"ff_and_zero_are_data", "\xFF\x00\xFF"
-                             "A"s,
-     "\xFF\x00\xFF"
-     "A"s},
+    {"ctrl_z_first", "\x1A" "ABC"s, ""},
+    {"ctrl_z_ends_input", "AB\x1A" "CD\x1A" "E"s, "AB"s},
+    {"ff_and_zero_are_data", "\xFF\x00\xFF" "A"s, "\xFF\x00\xFF" "A"s},
     {"lf_only_unchanged", "a\nb\n\n"s, "a\nb\n\n"s},
     {"cr_before_ctrl_z", "A\r\x1A\r"s, "A"s},
 };
+// clang-format on
 
 void PrintTo(const text_case& tc, std::ostream* os) { *os << tc.name; }
 

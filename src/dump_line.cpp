@@ -4,9 +4,6 @@ namespace sjdump {
 
 namespace {
 
-constexpr std::size_t TEXT_COLUMN_AT_LF = 38; // columns before the text column
-constexpr std::size_t TEXT_COLUMN_FULL = 37;
-
 // Writes the filler from the end of the line's cells up to text_column, the
 // first text_len bytes of the line and CR LF, and adds the line to the
 // output. None of those bytes is an LF: an LF can only end a line. The

@@ -13,14 +13,19 @@ namespace sjdump {
 
 inline constexpr int BYTES_PER_LINE = 12;
 
+// Output columns in front of the text column: 38 after a line closed by LF,
+// 37 after a full line (and after a last line that has no LF).
+inline constexpr std::size_t TEXT_COLUMN_AT_LF = 38;
+inline constexpr std::size_t TEXT_COLUMN_FULL = 37;
+
 // Room made in the output when a dump line opens, enough for all of the
-// line: its cells, filler and text are written with fixed-size copies that
-// may run past their end (the excess is overwritten or left unused), so the
-// room is a little more than the 51 bytes a line can take.
-inline constexpr std::size_t DUMP_LINE_ROOM = 128;
+// line. Its cells, filler and text are written with fixed-size copies that
+// may run past their end (the excess is overwritten or left unused): the
+// filler, TEXT_COLUMN_AT_LF spaces behind the last cell, reaches furthest.
+inline constexpr std::size_t DUMP_LINE_ROOM = 3 * BYTES_PER_LINE + TEXT_COLUMN_AT_LF;
 
 struct dump_line {
-    std::array<unsigned char, BYTES_PER_LINE> line_buf; // the open line's bytes
+    std::array<unsigned char, BYTES_PER_LINE> line_buf{}; // the open line's bytes
     int line_len = 0;
 };
 

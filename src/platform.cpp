@@ -1,7 +1,6 @@
 #include "platform.hpp"
 
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,7 +45,7 @@ int prepare_stdout() {
 #ifdef _WIN32
     _setmode(1, _O_BINARY);
 #endif
-    return 1;
+    return 1; // standard output's descriptor
 }
 
 int open_for_reading(const char* path, int& fd) {

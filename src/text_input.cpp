@@ -19,6 +19,8 @@ int open(text_input& in, const char* path) {
     int error = open_for_reading(path, fd);
     if (error != 0) return error;
     in.fd = fd;
+    // The source reads in.fd through this pointer: the input stays where
+    // the caller made it until it is released.
     open_source(in, byte_source{read_file, &in.fd});
     return 0;
 }

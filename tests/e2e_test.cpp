@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dump_model.hpp"
 #include "run_command.hpp"
 
 namespace {
@@ -52,6 +53,10 @@ const std::string LONG_PATH = [] {
     for (char c = 'a'; c < 'a' + 19; ++c) path += std::string(199, c) + "/";
     return path + std::string(196, 'z') + ".txt";
 }();
+
+// Over four input blocks and many output buffers, with a Ctrl-Z near the
+// end; its dump comes from the plain model.
+const std::string LARGE_TEXT = mixed_text(300000) + "\x1A" + "not dumped\r\n";
 
 const std::vector<e2e_case>& cases() {
     // clang-format off
@@ -99,6 +104,8 @@ const std::vector<e2e_case>& cases() {
          heading("last.txt") + " 41 42 0A" + spaces(29) + "AB\r\n 78 79 7A" + spaces(28) +
              "xyz\r\n",
          0},
+        {"large_mixed_file", {file("large.txt", LARGE_TEXT)}, {"large.txt"},
+         heading("large.txt") + model(LARGE_TEXT, false).out, 0},
         {"missing_file", {}, {"missing.txt"},
          "Cannot open \"missing.txt\": No such file or directory\r\n", 1},
         {"directory", {{fixture::directory, "dir", ""}}, {"dir"},

@@ -11,22 +11,12 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "dump_model.hpp"
 #include "run_command.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Text of mixed lines, CR LF and LF, ASCII and Shift-JIS, of about `size` bytes.
-std::string mixed_text(std::size_t size) {
-    std::string text;
-    for (int i = 0; text.size() < size; ++i) {
-        text += std::string(static_cast<std::size_t>(i % 29), static_cast<char>('A' + i % 26));
-        text += i % 3 == 0 ? "\x93\xFA\x96\x7B" : "";
-        text += i % 2 == 0 ? "\r\n" : "\n";
-    }
-    return text;
-}
 
 fs::path write_file(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;

@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes through the text input rules and the
-// dump line layout, compared with a plain model of the format written here
-// from the rules alone. Any difference aborts with both outputs shown.
+// dump line layout, compared with the plain model of the format in
+// dump_model.hpp. Any difference aborts with both outputs shown.
 //
 // The first byte of a fuzz input sets how the reads cut the rest (blocks of
 // 1 to 16 bytes, or all at once) and whether a read error follows the last
@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include <cstring>
-
+#include "../dump_model.hpp"
 #include "output_channel.hpp"
 #include "run_driver.hpp"
 #include "text_input.hpp"
@@ -38,53 +38,6 @@ struct block_source {
         return static_cast<long>(n);
     }
 };
-
-struct model_result {
-    std::string out;
-    int status;
-};
-
-// The format, from the rules: CR dropped, the input ends at the first
-// Ctrl-Z; a dump line closes after an LF or 12 bytes, and at the end of
-// the input; the text column starts in column 39 after an LF and in column
-// 38 otherwise; every line ends in CR LF.
-model_result model(const std::string& data, bool read_error) {
-    std::string text;
-    bool stopped_by_ctrl_z = false;
-    for (char c : data) {
-        if (c == '\x1A') {
-            stopped_by_ctrl_z = true;
-            break;
-        }
-        if (c != '\r') text += c;
-    }
-
-    std::string out;
-    std::string line;
-    std::string row; // the output line being built
-    auto close = [&](bool at_lf) {
-        std::size_t text_column = at_lf ? 39 : 38;
-        while (row.size() < text_column - 1) row += ' ';
-        row += at_lf ? line.substr(0, line.size() - 1) : line;
-        out += row + "\r\n";
-        row.clear();
-        line.clear();
-    };
-    for (char c : text) {
-        unsigned char b = static_cast<unsigned char>(c);
-        row += ' ';
-        row += "0123456789ABCDEF"[b / 16];
-        row += "0123456789ABCDEF"[b % 16];
-        line += c;
-        if (c == '\n') {
-            close(true);
-        } else if (line.size() == 12) {
-            close(false);
-        }
-    }
-    if (!line.empty()) close(false);
-    return {out, read_error && !stopped_by_ctrl_z ? 1 : 0};
-}
 
 void show(const char* label, const std::string& bytes) {
     std::fprintf(stderr, "%s (%zu bytes):\n", label, bytes.size());

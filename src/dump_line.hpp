@@ -22,7 +22,7 @@ inline constexpr std::size_t TEXT_COLUMN_FULL = 37;
 // line. Its cells, filler and text are written with fixed-size copies that
 // may run past their end (the excess is overwritten or left unused): the
 // filler, TEXT_COLUMN_AT_LF spaces behind the last cell, reaches furthest.
-inline constexpr std::size_t DUMP_LINE_ROOM = 3 * BYTES_PER_LINE + TEXT_COLUMN_AT_LF;
+inline constexpr std::size_t DUMP_LINE_ROOM = std::size_t{3} * BYTES_PER_LINE + TEXT_COLUMN_AT_LF;
 
 struct dump_line {
     std::array<unsigned char, BYTES_PER_LINE> line_buf{}; // the open line's bytes

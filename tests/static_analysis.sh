@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 [ -f build/default/compile_commands.json ] || cmake --preset default >/dev/null
 echo "clang-tidy"
-clang-tidy --quiet -p build/default src/*.cpp
+clang-tidy --quiet -p build/default src/*.cpp 2> >(grep -v 'warnings generated' >&2)
 echo "cppcheck"
 cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
     --inline-suppr --quiet -I src src/

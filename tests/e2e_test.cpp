@@ -177,6 +177,16 @@ std::string shown(const std::string& bytes) {
     return s;
 }
 
+// Where two outputs first differ, with some bytes around it.
+std::string difference(const std::string& got, const std::string& wanted) {
+    std::size_t at = 0;
+    while (at < got.size() && at < wanted.size() && got[at] == wanted[at]) ++at;
+    std::size_t from = at < 120 ? 0 : at - 120;
+    return "outputs of " + std::to_string(got.size()) + " and " + std::to_string(wanted.size()) +
+           " bytes differ from byte " + std::to_string(at) + "\ngot:\n" +
+           shown(got.substr(from, 240)) + "\nwanted:\n" + shown(wanted.substr(from, 240));
+}
+
 void PrintTo(const e2e_case& tc, std::ostream* os) { *os << tc.name; }
 
 class e2e : public ::testing::TestWithParam<e2e_case> {};
@@ -187,7 +197,7 @@ TEST_P(e2e, prints_exactly_and_exits_with_the_status) {
     make_fixtures(dir, tc.fixtures);
 
     run_result r = run_command({dir, tc.args});
-    EXPECT_EQ(r.out, tc.out) << "got:\n" << shown(r.out) << "\nwanted:\n" << shown(tc.out);
+    EXPECT_TRUE(r.out == tc.out) << difference(r.out, tc.out);
     EXPECT_EQ(r.status, tc.status);
     EXPECT_EQ(r.err, "") << "standard error stays unused";
     fs::remove_all(dir);

@@ -111,12 +111,24 @@ inline run_result run_command(const run_request& req) {
     return result;
 }
 
-// The heading block for a path, as the tool writes it.
+// The column heading, byte for byte, LF included: " ********* 16進表示
+// **************   *** データ ***" in Shift-JIS.
+inline std::string column_heading() {
+    const std::string hex =
+        "20 2A 2A 2A 2A 2A 2A 2A 2A 2A 20 31 36 90 69 95 5C 8E A6 20 2A 2A 2A 2A 2A 2A"
+        " 2A 2A 2A 2A 2A 2A 2A 2A 20 20 20 2A 2A 2A 20 83 66 81 5B 83 5E 20 2A 2A 2A 0A";
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 3) {
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+// The heading block for a path, as the tool writes it: CR LF line ends.
 inline std::string heading(const std::string& path) {
-    return "\r\nFile: " + path +
-           "\r\n\r\n"
-           " ********* 16\x90\x69\x95\x5C\x8E\xA6 **************   *** "
-           "\x83\x66\x81\x5B\x83\x5E ***\r\n\r\n";
+    std::string heading = column_heading();
+    heading.insert(heading.size() - 1, "\r");
+    return "\r\nFile: " + path + "\r\n\r\n" + heading + "\r\n";
 }
 
 // A fresh, empty working directory for one case.

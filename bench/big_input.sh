@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # An input over 4 GiB (a sparse file of zeros, made here and removed after):
-# counts the dump lines and compares sjdump's peak
-# memory with that for a 1 KiB file. Takes about 20 seconds here; not part of CI.
+# counts the dump lines and compares sjdump's peak memory with that for a
+# 1 KiB file. Takes about 20 seconds here; not part of CI.
 # Usage: bench/big_input.sh [path/to/sjdump]
 set -euo pipefail
 sjdump=$(realpath "${1:-build/default/sjdump}")

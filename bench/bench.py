@@ -2,22 +2,30 @@
 """Speed and memory of sjdump, measured side by side with peers.
 
 Makes (and later removes) a test file of BENCH_MIB MiB (default 32) in
-bench/work: mixed line lengths, CR LF and LF line ends, ASCII and Shift-JIS
-text. Then, with every output piped to a reader that discards it:
+bench/work: lines of 0 to about 200 bytes, CR LF and LF line ends, ASCII and
+Shift-JIS text. Then:
 
-  1. sjdump against xxd on that file;
-  2. sjdump against cat of a file holding exactly sjdump's output for it
-     (the cost of moving the output alone: the floor);
-  3. peak RSS of sjdump for a 1 KiB and a 1 GiB input (sparse).
+  1. through a pipe, with the producer pinned to CPU 0 and the reader
+     (cat >/dev/null) to CPU 1: sjdump against the floor (cat of a file that
+     holds exactly sjdump's output) and against xxd;
+  2. CPU time (user + sys) of the producer alone, pinned to CPU 0, output to
+     /dev/null: sjdump against xxd and against the reference build;
+  3. a 1 KiB file, as at a console: CPU time and wall time of BENCH_SMALL_RUNS
+     runs (default 200) against xxd's, and peak RSS against xxd's;
+  4. peak RSS of sjdump for a 1 KiB and a 1 GiB (sparse) input.
 
-Runs alternate (A, B, A, B, ...) and each figure is the median of the
-per-pair ratios, so that a slow moment of the machine hits both sides.
+Rounds alternate A, B (BENCH_ROUNDS rounds, default 15, after one warm-up of
+each); a ratio is the median of the per-round ratios, given with their
+lowest and highest. The reference is an earlier build of sjdump to compare
+with (BENCH_REFERENCE, default bench/work/reference/sjdump, which
+bench/build_reference.sh makes); it is left out when missing.
+
 Usage: bench/bench.py [path/to/sjdump]
 """
 
 import os
 import random
-import re
+import resource
 import statistics
 import subprocess
 import sys
@@ -25,8 +33,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join(HERE, "work")
-PAIRS = int(os.environ.get("BENCH_PAIRS", "11"))
+ROUNDS = int(os.environ.get("BENCH_ROUNDS", "15"))
 SIZE_MIB = int(os.environ.get("BENCH_MIB", "32"))
+SMALL_RUNS = int(os.environ.get("BENCH_SMALL_RUNS", "200"))
+REFERENCE = os.environ.get("BENCH_REFERENCE", os.path.join(WORK, "reference", "sjdump"))
+PRODUCER_CPU, READER_CPU = 0, 1
 
 
 def make_text(path, size):
@@ -47,37 +58,50 @@ def make_text(path, size):
             written += len(line)
 
 
-def timed(cmd):
+def piped(argv):
+    """Wall time of argv, pinned, through a pipe to a pinned reader."""
+    words = " ".join(f"'{w}'" for w in argv)
+    cmd = f"taskset -c {PRODUCER_CPU} {words} | taskset -c {READER_CPU} cat >/dev/null"
     start = time.perf_counter()
     subprocess.run(cmd, shell=True, check=True)
     return time.perf_counter() - start
 
 
-def paired(name_a, cmd_a, name_b, cmd_b):
-    timed(cmd_a)
-    timed(cmd_b)  # warm-up: page cache, binaries
-    a_times, b_times, ratios = [], [], []
-    for _ in range(PAIRS):
-        a = timed(cmd_a)
-        b = timed(cmd_b)
-        a_times.append(a)
-        b_times.append(b)
+def alone(argv, runs=1):
+    """(CPU seconds, wall seconds, peak RSS in KiB) of runs of argv, pinned,
+    output to /dev/null; the process's own figures, not a shell's."""
+    cpu = rss = 0
+    start = time.perf_counter()
+    with open(os.devnull, "wb") as null:
+        for _ in range(runs):
+            p = subprocess.Popen(argv, stdout=null,
+                                 preexec_fn=lambda: os.sched_setaffinity(0, {PRODUCER_CPU}))
+            _, status, usage = os.wait4(p.pid, 0)
+            if os.waitstatus_to_exitcode(status) != 0:
+                raise RuntimeError(f"{argv} failed")
+            cpu += usage.ru_utime + usage.ru_stime
+            rss = max(rss, usage.ru_maxrss)
+    return cpu, time.perf_counter() - start, rss
+
+
+def compare(title, name_a, measure_a, name_b, measure_b, unit="ms", scale=1000):
+    """Alternates a and b; prints the medians and the median ratio."""
+    measure_a()
+    measure_b()  # warm-up: page cache, binaries
+    a_values, b_values, ratios = [], [], []
+    for _ in range(ROUNDS):
+        a = measure_a()
+        b = measure_b()
+        a_values.append(a)
+        b_values.append(b)
         ratios.append(a / b)
-    print(f"  {name_a:>22}: median {statistics.median(a_times) * 1000:8.1f} ms")
-    print(f"  {name_b:>22}: median {statistics.median(b_times) * 1000:8.1f} ms")
-    print(f"  {'ratio':>22}: median {statistics.median(ratios):8.3f} over {PAIRS} pairs")
-    return statistics.median(ratios)
-
-
-def peak_rss_kib(sjdump, path):
-    """Peak RSS of sjdump alone (not of the shell or the reader)."""
-    report = os.path.join(WORK, "time.txt")
-    subprocess.run(f"/usr/bin/time -v -o '{report}' '{sjdump}' '{path}' | cat >/dev/null",
-                   shell=True, check=True)
-    with open(report) as f:
-        text = f.read()
-    os.remove(report)
-    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
+    ratio = statistics.median(ratios)
+    print(f"{title}")
+    print(f"  {name_a:>24}: median {statistics.median(a_values) * scale:9.2f} {unit}")
+    print(f"  {name_b:>24}: median {statistics.median(b_values) * scale:9.2f} {unit}")
+    print(f"  {'ratio':>24}: median {ratio:9.3f}  (rounds {min(ratios):.3f} to "
+          f"{max(ratios):.3f}, {ROUNDS} rounds)")
+    return ratio
 
 
 def main():
@@ -89,25 +113,45 @@ def main():
     sparse = os.path.join(WORK, "sparse-1g.bin")
     try:
         make_text(text, SIZE_MIB << 20)
-        subprocess.run(f"'{sjdump}' '{text}' > '{floor}'", shell=True, check=True)
-        print(f"input {os.path.getsize(text) >> 20} MiB, output {os.path.getsize(floor) >> 20} MiB")
-
-        print("sjdump against xxd (target: ratio <= 0.15)")
-        paired("sjdump", f"'{sjdump}' '{text}' | cat >/dev/null",
-               "xxd", f"xxd '{text}' | cat >/dev/null")
-        print("the floor against xxd (how much of xxd's time the output alone takes)")
-        paired("cat (floor)", f"cat '{floor}' | cat >/dev/null",
-               "xxd", f"xxd '{text}' | cat >/dev/null")
-        print("sjdump against cat of its own output (target: ratio <= 1.5)")
-        paired("sjdump", f"'{sjdump}' '{text}' | cat >/dev/null",
-               "cat (floor)", f"cat '{floor}' | cat >/dev/null")
-
         make_text(small, 1024)
         with open(sparse, "wb") as f:
             f.truncate(1 << 30)
-        print("peak RSS of sjdump, whole process (target: <= 4096 KiB, same for both)")
-        for name, path in (("1 KiB", small), ("1 GiB sparse", sparse)):
-            print(f"  {name:>22}: {peak_rss_kib(sjdump, path)} KiB")
+        subprocess.run(f"'{sjdump}' '{text}' > '{floor}'", shell=True, check=True)
+        print(f"input {os.path.getsize(text) >> 20} MiB, output {os.path.getsize(floor) >> 20} MiB;"
+              f" producer on CPU {PRODUCER_CPU}, reader on CPU {READER_CPU}")
+
+        print("\n== large file through the pinned pipe (wall time)")
+        compare("sjdump against the floor (target <= 1.10)",
+                "sjdump", lambda: piped([sjdump, text]),
+                "cat (floor)", lambda: piped(["cat", floor]))
+        compare("sjdump against xxd (target <= 0.16)",
+                "sjdump", lambda: piped([sjdump, text]),
+                "xxd", lambda: piped(["xxd", text]))
+
+        print("\n== large file, CPU time of the producer alone (user + sys)")
+        compare("sjdump against xxd",
+                "sjdump", lambda: alone([sjdump, text])[0],
+                "xxd", lambda: alone(["xxd", text])[0])
+        if os.path.exists(REFERENCE):
+            compare(f"sjdump against the reference {REFERENCE} (target <= 0.75)",
+                    "sjdump", lambda: alone([sjdump, text])[0],
+                    "reference", lambda: alone([REFERENCE, text])[0])
+        else:
+            print(f"(no reference at {REFERENCE}: bench/build_reference.sh makes one)")
+
+        print(f"\n== 1 KiB file, {SMALL_RUNS} runs a round")
+        compare("CPU time against xxd (target <= 1.0)",
+                "sjdump", lambda: alone([sjdump, small], SMALL_RUNS)[0],
+                "xxd", lambda: alone(["xxd", small], SMALL_RUNS)[0])
+        compare("wall time against xxd",
+                "sjdump", lambda: alone([sjdump, small], SMALL_RUNS)[1],
+                "xxd", lambda: alone(["xxd", small], SMALL_RUNS)[1])
+
+        print("\n== peak RSS (target: <= xxd's on 1 KiB; <= 4096 KiB, the same for 1 GiB)")
+        for name, argv in (("sjdump, 1 KiB", [sjdump, small]),
+                           ("xxd, 1 KiB", ["xxd", small]),
+                           ("sjdump, 1 GiB sparse", [sjdump, sparse])):
+            print(f"  {name:>24}: {alone(argv)[2]} KiB")
     finally:
         for path in (text, floor, small, sparse):
             if os.path.exists(path):

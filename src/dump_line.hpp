@@ -1,5 +1,10 @@
 // The dump lines: a hex cell for every byte as it arrives and, when the line
 // closes (after its LF or its 12th byte), the line's bytes again as text.
+//
+// All of it is inline, and the dump loop keeps its dump_line in a local
+// variable that no out-of-line call sees: the compiler then knows that the
+// stores into the output buffer leave the line's length and room pointer
+// alone, and keeps them in registers.
 #pragma once
 
 #include <array>
@@ -11,57 +16,91 @@
 
 namespace sjdump {
 
-inline constexpr int BYTES_PER_LINE = 12;
+inline constexpr std::size_t BYTES_PER_LINE = 12;
 
 // Output columns in front of the text column: 38 after a line closed by LF,
 // 37 after a full line (and after a last line that has no LF).
 inline constexpr std::size_t TEXT_COLUMN_AT_LF = 38;
 inline constexpr std::size_t TEXT_COLUMN_FULL = 37;
 
-// Room made in the output when a dump line opens, enough for all of the
-// line. Its cells, filler and text are written with fixed-size copies that
-// may run past their end (the excess is overwritten or left unused): the
-// filler, TEXT_COLUMN_AT_LF spaces behind the last cell, reaches furthest.
+// Room made in the output for a dump line before its first byte arrives,
+// enough for all of the line. Its cells, filler and text are written with
+// fixed-size copies that may run past their end (the excess is overwritten
+// or left unused): the filler, TEXT_COLUMN_AT_LF spaces behind the last
+// cell, reaches furthest.
 inline constexpr std::size_t DUMP_LINE_ROOM = std::size_t{3} * BYTES_PER_LINE + TEXT_COLUMN_AT_LF;
 
+// The open dump line. Its bytes are kept where a full line shows them, in
+// the text column at room + TEXT_COLUMN_FULL: that is its line_buf, and a
+// full line's text needs no copy.
 struct dump_line {
-    std::array<unsigned char, BYTES_PER_LINE> line_buf{}; // the open line's bytes
-    int line_len = 0;
+    unsigned char* room = nullptr; // the open line's place in the output buffer
+    std::size_t line_len = 0;
 };
+
+inline unsigned char* line_buf(const dump_line& line) { return line.room + TEXT_COLUMN_FULL; }
 
 constexpr unsigned char hex_digit(unsigned v) {
     return static_cast<unsigned char>("0123456789ABCDEF"[v & 0x0F]);
 }
 
-// The cell of every byte value, " XY" and a spare byte, so that a cell is
-// one 4-byte copy rather than two look-ups and three stores.
+// The cell of every byte value, " XY" and a space, so that a cell is one
+// 4-byte copy rather than two look-ups and three stores. The space is
+// overwritten by the next cell, and behind the 12th cell it is the one space
+// in front of a full line's text column.
 inline constexpr auto HEX_CELLS = [] {
     std::array<std::array<unsigned char, 4>, 256> cells{};
     for (unsigned b = 0; b < 256; ++b) cells[b] = {' ', hex_digit(b >> 4U), hex_digit(b), ' '};
     return cells;
 }();
 
-void close_line_at_lf(dump_line& line, output_channel& out);
-void close_full_line(dump_line& line, output_channel& out);
+// Makes room for the next dump line; false once the output has failed.
+inline bool open_line(dump_line& line, output_channel& out) {
+    line.room = reserve(out, DUMP_LINE_ROOM);
+    line.line_len = 0;
+    return line.room != nullptr;
+}
 
-// Writes b's hex cell and, when b closes the line, the text column and the
-// line end. Room for the whole dump line is made when it opens; until it
-// closes, its cells stand in the buffer past out.used.
-inline void dump_byte(dump_line& line, output_channel& out, unsigned char b) {
-    if (line.line_len == 0) reserve(out, DUMP_LINE_ROOM);
-    auto len = static_cast<std::size_t>(line.line_len);
-    line.line_buf[len] = b;
-    std::memcpy(out.buf.data() + out.used + 3 * len, HEX_CELLS[b].data(), 4);
-    line.line_len = static_cast<int>(len + 1);
-    if (b == LF) {
-        close_line_at_lf(line, out);
-    } else if (len + 1 == BYTES_PER_LINE) {
-        close_full_line(line, out);
-    }
+// Ends the line's output at `end` with CR LF, adds the line to the output
+// and opens the next line.
+inline bool end_line(dump_line& line, output_channel& out, unsigned char* end) {
+    end[0] = CR;
+    end[1] = LF;
+    out.used = static_cast<std::size_t>(end + 2 - out.buf.data());
+    return open_line(line, out);
+}
+
+// A line closed by its LF: the text moves one column right, to column 39,
+// and the filler runs up to it. The LF itself becomes the line end.
+inline bool close_line_at_lf(dump_line& line, output_channel& out) {
+    std::array<unsigned char, BYTES_PER_LINE> text;
+    std::memcpy(text.data(), line_buf(line), BYTES_PER_LINE);
+    std::memset(line.room + 3 * line.line_len, ' ', TEXT_COLUMN_AT_LF);
+    std::memcpy(line.room + TEXT_COLUMN_AT_LF, text.data(), BYTES_PER_LINE);
+    return end_line(line, out, line.room + TEXT_COLUMN_AT_LF + line.line_len - 1);
+}
+
+// Writes b's hex cell and keeps b in the line; when b closes the line,
+// writes the filler, the text column and the line end, and makes room for
+// the next line. Returns false once the output has failed: nothing more can
+// go out, and the run ends.
+inline bool dump_byte(dump_line& line, output_channel& out, unsigned char b) {
+    std::size_t len = line.line_len;
+    line_buf(line)[len] = b;
+    std::memcpy(line.room + 3 * len, HEX_CELLS[b].data(), 4);
+    line.line_len = len + 1;
+    if (b == LF) return close_line_at_lf(line, out);
+    if (len + 1 == BYTES_PER_LINE) return end_line(line, out, line_buf(line) + BYTES_PER_LINE);
+    return true;
 }
 
 // Closes a line that the input left open (its last line had no LF) like a
 // full line: filler up to column 38, its bytes, a line end.
-void end_dump(dump_line& line, output_channel& out);
+inline void end_dump(dump_line& line, output_channel& out) {
+    if (line.line_len == 0) return;
+    unsigned char* cells_end = line.room + 3 * line.line_len;
+    std::memset(cells_end, ' ', static_cast<std::size_t>(line_buf(line) - cells_end));
+    end_line(line, out, line_buf(line) + line.line_len);
+}
 
 } // namespace sjdump

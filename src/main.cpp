@@ -5,17 +5,25 @@
 #include "output_channel.hpp"
 #include "run_driver.hpp"
 
+namespace {
+
+int run_process(int argc, sjdump::path_char** argv) {
+    sjdump::output_channel out = sjdump::stdout_channel();
+    return sjdump::finish(out, sjdump::run(out, argc, argv));
+}
+
+} // namespace
+
 #ifdef _WIN32
 // mingw-w64's start-up expands wildcards in arguments when this is set; the
 // tool takes its one argument as a path exactly as typed.
 extern "C" {
 int _dowildcard = 0; // NOLINT: name and linkage are the C runtime's
 }
-#endif
 
-int main(int argc, char** argv) {
-    sjdump::output_channel out = sjdump::stdout_channel();
-    int status = sjdump::run(out, argc, argv);
-    flush(out); // the last of the output, whose failure counts too
-    return out.failed && status == sjdump::EXIT_DONE ? sjdump::EXIT_FAILED : status;
-}
+// The arguments in UTF-16 (the program is linked with -municode), so that
+// every name that Windows allows reaches the program unchanged.
+extern "C" int wmain(int argc, wchar_t** argv) { return run_process(argc, argv); }
+#else
+int main(int argc, char** argv) { return run_process(argc, argv); }
+#endif

@@ -4,29 +4,34 @@
 
 namespace sjdump {
 
-output_channel stdout_channel() {
-    output_channel out;
-    out.fd = prepare_stdout();
-    return out;
+namespace {
+
+long write_stdout(void* /*context*/, const unsigned char* buf, std::size_t size) {
+    return write_some(STDOUT_FD, buf, size);
 }
 
-output_channel memory_channel(std::string& sink) {
+} // namespace
+
+output_channel stdout_channel() {
+    prepare_stdout();
     output_channel out;
-    out.memory = &sink;
+    out.sink = byte_sink{write_stdout, nullptr};
     return out;
 }
 
 void flush(output_channel& out) {
-    if (out.used == 0 || out.failed) {
-        out.used = 0;
-        return;
-    }
-    if (out.memory != nullptr) {
-        out.memory->append(reinterpret_cast<const char*>(out.buf.data()), out.used);
-    } else if (!write_all(out.fd, out.buf.data(), out.used)) {
-        out.failed = true;
-    }
+    const unsigned char* next = out.buf.data();
+    std::size_t left = out.used;
     out.used = 0;
+    while (left > 0 && !out.failed) {
+        long n = out.sink.write(out.sink.context, next, left);
+        if (n <= 0 || static_cast<std::size_t>(n) > left) {
+            out.failed = true;
+            return;
+        }
+        next += n;
+        left -= static_cast<std::size_t>(n);
+    }
 }
 
 void put_text(output_channel& out, std::string_view text) {

@@ -1,10 +1,10 @@
-// Buffered byte output to standard output or to memory. Every LF written
-// through put_byte or put_text goes out as CR LF; nothing else is converted.
+// Buffered byte output through a sink: standard output in the program, or
+// whatever a test sets. Every LF written through put_byte or put_text goes
+// out as CR LF; nothing else is converted.
 #pragma once
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "byte_values.hpp"
@@ -13,31 +13,43 @@ namespace sjdump {
 
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{64} * 1024;
 
+// Where the buffered bytes go. write takes up to size bytes and returns how
+// many it took (1 to size), or -1 after a write error.
+struct byte_sink {
+    long (*write)(void* context, const unsigned char* buf, std::size_t size) = nullptr;
+    void* context = nullptr;
+};
+
 struct output_channel {
-    int fd = -1;                   // where flush writes, when memory is null
-    std::string* memory = nullptr; // tests collect the output here instead
+    byte_sink sink;
     std::size_t used = 0;
     bool failed = false; // a write failed; later output is dropped
     std::array<unsigned char, OUTPUT_BUFFER_SIZE> buf;
 };
 
+// A channel to standard output, in binary mode where the platform has a
+// text mode.
 output_channel stdout_channel();
-output_channel memory_channel(std::string& sink);
 
-// Hands the buffered bytes on. After a failed write the channel drops
-// everything, so a run can end as soon as it sees `failed`.
+// Hands the buffered bytes to the sink, as many calls as it takes. After a
+// failed write the channel drops everything and calls the sink no more, so
+// a run can end as soon as it sees `failed`.
 void flush(output_channel& out);
 
-// Makes room for n bytes (n <= OUTPUT_BUFFER_SIZE) so that a caller can then
-// write up to n bytes straight into buf without further checks.
-inline void reserve(output_channel& out, std::size_t n) {
+// Makes room for n bytes (n <= OUTPUT_BUFFER_SIZE) and returns where they
+// go, so that a caller can write up to n bytes there without further
+// checks; null once the channel has failed.
+inline unsigned char* reserve(output_channel& out, std::size_t n) {
     if (OUTPUT_BUFFER_SIZE - out.used < n) flush(out);
+    return out.failed ? nullptr : out.buf.data() + out.used;
 }
 
 inline void put_byte(output_channel& out, unsigned char b) {
-    reserve(out, 2);
-    if (b == LF) out.buf[out.used++] = CR;
-    out.buf[out.used++] = b;
+    unsigned char* at = reserve(out, 2);
+    if (at == nullptr) return;
+    if (b == LF) *at++ = CR;
+    *at++ = b;
+    out.used = static_cast<std::size_t>(at - out.buf.data());
 }
 
 void put_text(output_channel& out, std::string_view text);

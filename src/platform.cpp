@@ -5,8 +5,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "output_channel.hpp"
+
 #ifdef _WIN32
 #include <io.h>
+#include <string_view>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -19,7 +23,7 @@ namespace {
 // The CRT's calls take an unsigned int count; keep each call well inside it.
 constexpr std::size_t MAX_IO_CHUNK = 1U << 30;
 
-int sys_open(const char* path) { return _open(path, _O_RDONLY | _O_BINARY); }
+int sys_open(const wchar_t* path) { return _wopen(path, _O_RDONLY | _O_BINARY); }
 long sys_read(int fd, unsigned char* buf, std::size_t size) {
     return _read(fd, buf, static_cast<unsigned>(size < MAX_IO_CHUNK ? size : MAX_IO_CHUNK));
 }
@@ -41,14 +45,13 @@ bool is_directory(int fd) {
 
 } // namespace
 
-int prepare_stdout() {
+void prepare_stdout() {
 #ifdef _WIN32
-    _setmode(1, _O_BINARY);
+    _setmode(STDOUT_FD, _O_BINARY);
 #endif
-    return 1; // standard output's descriptor
 }
 
-int open_for_reading(const char* path, int& fd) {
+int open_for_reading(const path_char* path, int& fd) {
     fd = sys_open(path);
     if (fd < 0) {
         int error = errno;
@@ -56,7 +59,7 @@ int open_for_reading(const char* path, int& fd) {
         // Windows refuses to open a directory as a file and says only
         // "Permission denied"; name the real reason, as on Linux.
         struct _stat info {};
-        if (error == EACCES && _stat(path, &info) == 0 && (info.st_mode & _S_IFDIR) != 0) {
+        if (error == EACCES && _wstat(path, &info) == 0 && (info.st_mode & _S_IFDIR) != 0) {
             error = EISDIR;
         }
 #endif
@@ -79,22 +82,46 @@ long read_some(int fd, unsigned char* buf, std::size_t size) {
     }
 }
 
-bool write_all(int fd, const unsigned char* buf, std::size_t size) {
-    while (size > 0) {
+long write_some(int fd, const unsigned char* buf, std::size_t size) {
+    for (;;) {
         long n = sys_write(fd, buf, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        buf += n;
-        size -= static_cast<std::size_t>(n);
+        if (n > 0) return n;
+        // Nothing written and no error would loop for ever: a failure too.
+        if (n == 0 || errno != EINTR) return -1;
     }
-    return true;
 }
 
 void close_file(int fd) { sys_close(fd); }
 
 const char* error_text(int error) { return std::strerror(error); }
+
+#ifdef _WIN32
+void put_path(output_channel& out, const wchar_t* path) {
+    // WC_NO_BEST_FIT_CHARS keeps a character out of the line as a look-alike
+    // that means something else (U+00A5 as the backslash of code page 932).
+    // A UTF-8 ANSI code page takes no flags, and has no such look-alikes.
+    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    // A piece at a time, into a fixed buffer: at most 3 bytes for one UTF-16
+    // unit in any ANSI code page. A piece never ends between the two units
+    // of a surrogate pair.
+    constexpr int PIECE = 256;
+    char ansi[3 * PIECE];
+    while (*path != L'\0') {
+        int units = 0;
+        while (units < PIECE && path[units] != L'\0') ++units;
+        if (units == PIECE && IS_HIGH_SURROGATE(path[units - 1])) --units;
+        int len =
+            WideCharToMultiByte(CP_ACP, flags, path, units, ansi, sizeof ansi, nullptr, nullptr);
+        if (len > 0) {
+            put_text(out, std::string_view(ansi, static_cast<std::size_t>(len)));
+        } else {
+            for (int i = 0; i < units; ++i) put_byte(out, '?');
+        }
+        path += units;
+    }
+}
+#else
+void put_path(output_channel& out, const char* path) { put_text(out, path); }
+#endif
 
 } // namespace sjdump

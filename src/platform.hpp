@@ -1,29 +1,50 @@
 // The few calls that differ between Linux and Windows: opening and reading
-// the input file, writing standard output in binary mode, error texts.
+// the input file, writing standard output in binary mode, error texts, and
+// how a path is shown.
 #pragma once
 
 #include <cstddef>
 
 namespace sjdump {
 
+struct output_channel;
+
+#ifdef _WIN32
+// The Windows program takes its argument in UTF-16 (wmain), so that it opens
+// exactly the file named, whatever characters its name holds.
+using path_char = wchar_t;
+#else
+// On Linux a path is bytes.
+using path_char = char;
+#endif
+
+inline constexpr int STDOUT_FD = 1;
+
 // Puts standard output in binary mode where the platform has a text mode, so
-// the tool's own CR LF goes out once; returns its descriptor.
-int prepare_stdout();
+// that the tool's own CR LF goes out once.
+void prepare_stdout();
 
 // Opens path for reading, in binary mode. Returns 0 and sets fd, or returns
 // the errno value of the failure. A directory is a failure (EISDIR).
-int open_for_reading(const char* path, int& fd);
+int open_for_reading(const path_char* path, int& fd);
 
 // Reads up to size bytes: the count read, 0 at the end of the file, or -1
 // after a read error.
 long read_some(int fd, unsigned char* buf, std::size_t size);
 
-// Writes all size bytes; false after a write error.
-bool write_all(int fd, const unsigned char* buf, std::size_t size);
+// Writes up to size bytes: the count written (at least 1), or -1 after a
+// write error.
+long write_some(int fd, const unsigned char* buf, std::size_t size);
 
 void close_file(int fd);
 
 // The platform's own text for an errno value.
 const char* error_text(int error);
+
+// Writes path as a console of the system's code page shows it: on Linux its
+// bytes as they are; on Windows converted to the ANSI code page, where a
+// character that the code page lacks becomes its default character ('?'),
+// never a look-alike.
+void put_path(output_channel& out, const path_char* path);
 
 } // namespace sjdump

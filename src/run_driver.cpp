@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "dump_line.hpp"
-#include "platform.hpp"
 
 namespace sjdump {
 
@@ -13,17 +12,17 @@ namespace {
 constexpr std::string_view COLUMN_HEADING =
     " ********* 16\x90\x69\x95\x5C\x8E\xA6 **************   *** \x83\x66\x81\x5B\x83\x5E ***\n";
 
-void write_heading(output_channel& out, const char* path) {
+void write_heading(output_channel& out, const path_char* path) {
     put_text(out, "\nFile: ");
-    put_text(out, path); // the path as typed, never taken as a format
+    put_path(out, path); // the path as typed, never taken as a format
     put_text(out, "\n\n");
     put_text(out, COLUMN_HEADING);
     put_text(out, "\n");
 }
 
-void write_open_failure(output_channel& out, const char* path, int error) {
+void write_open_failure(output_channel& out, const path_char* path, int error) {
     put_text(out, "Cannot open \"");
-    put_text(out, path);
+    put_path(out, path);
     put_text(out, "\": ");
     put_text(out, error_text(error));
     put_text(out, "\n");
@@ -31,12 +30,12 @@ void write_open_failure(output_channel& out, const char* path, int error) {
 
 } // namespace
 
-int run(output_channel& out, int argc, char** argv) {
+int run(output_channel& out, int argc, path_char** argv) {
     if (argc != 2) {
         put_text(out, "Argument Error!");
         return EXIT_ARGUMENTS;
     }
-    const char* path = argv[1];
+    const path_char* path = argv[1];
     text_input in;
     if (int error = open(in, path); error != 0) {
         write_open_failure(out, path, error);
@@ -49,14 +48,24 @@ int run(output_channel& out, int argc, char** argv) {
 }
 
 int dump_input(text_input& in, output_channel& out) {
+    // The loop's state lives in these locals, for the compiler to keep in
+    // registers (see input_cursor and dump_line).
+    input_cursor at;
     dump_line line;
+    // A failed write ends the run at once: nothing more is read, as nobody
+    // reads the rest.
+    bool writable = open_line(line, out);
     int c = 0;
-    // A failed write ends the run at once: nobody reads the rest.
-    while (!out.failed && (c = next_byte(in)) != END_OF_INPUT) {
-        dump_byte(line, out, static_cast<unsigned char>(c));
+    while (writable && (c = next_byte(in, at)) != END_OF_INPUT) {
+        writable = dump_byte(line, out, static_cast<unsigned char>(c));
     }
-    end_dump(line, out);
+    if (writable) end_dump(line, out);
     return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
+}
+
+int finish(output_channel& out, int status) {
+    flush(out);
+    return out.failed && status == EXIT_DONE ? EXIT_FAILED : status;
 }
 
 } // namespace sjdump

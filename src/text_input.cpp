@@ -1,7 +1,5 @@
 #include "text_input.hpp"
 
-#include "platform.hpp"
-
 #include <cstring>
 
 namespace sjdump {
@@ -14,7 +12,7 @@ long read_file(void* context, unsigned char* buf, std::size_t size) {
 
 } // namespace
 
-int open(text_input& in, const char* path) {
+int open(text_input& in, const path_char* path) {
     int fd = -1;
     int error = open_for_reading(path, fd);
     if (error != 0) return error;
@@ -27,8 +25,6 @@ int open(text_input& in, const char* path) {
 
 void open_source(text_input& in, byte_source source) {
     in.source = source;
-    in.pos = 0;
-    in.len = 0;
     in.ended = false;
     in.read_failed = false;
 }
@@ -37,27 +33,25 @@ void release(text_input& in) {
     if (in.fd >= 0) close_file(in.fd);
     in.fd = -1;
     in.ended = true;
-    in.pos = in.len = 0;
 }
 
-bool refill(text_input& in) {
-    in.pos = in.len = 0;
-    if (in.ended) return false;
+input_cursor refill(text_input& in) {
+    const unsigned char* start = in.block.data();
+    if (in.ended) return {start, start};
     long n = in.source.read(in.source.context, in.block.data(), in.block.size());
     if (n <= 0) {
         in.ended = true;
         in.read_failed = n < 0;
-        return false;
+        return {start, start};
     }
-    in.len = static_cast<std::size_t>(n);
+    const unsigned char* end = start + n;
     // Cut the block at the first Ctrl-Z here, once per block, so that
     // next_byte has only the CR to look for.
-    if (const void* stop = std::memchr(in.block.data(), CTRL_Z, in.len)) {
-        in.len =
-            static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - in.block.data());
+    if (const void* stop = std::memchr(start, CTRL_Z, static_cast<std::size_t>(n))) {
+        end = static_cast<const unsigned char*>(stop);
         in.ended = true;
     }
-    return in.len > 0;
+    return {start, end};
 }
 
 } // namespace sjdump

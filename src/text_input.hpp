@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "byte_values.hpp"
+#include "platform.hpp"
 
 namespace sjdump {
 
@@ -20,32 +21,43 @@ struct byte_source {
     void* context = nullptr;
 };
 
+// The bytes of the current block still to be looked at. The dump loop keeps
+// its cursor in a local variable, which the compiler can hold in registers:
+// the output is stored through unsigned char pointers, and those may alias
+// any object in memory, a cursor inside text_input included.
+struct input_cursor {
+    const unsigned char* next = nullptr;
+    const unsigned char* end = nullptr;
+};
+
 struct text_input {
     byte_source source;
     int fd = -1;              // the open file, when the source is one
-    std::size_t pos = 0;      // next byte of block to look at
-    std::size_t len = 0;      // bytes of block that may be delivered
     bool ended = false;       // nothing more will be read from the source
     bool read_failed = false; // the input was ended by a read error
     std::array<unsigned char, INPUT_BLOCK_SIZE> block;
 };
 
 // Opens path for reading. Returns 0, or the errno value of the failure.
-int open(text_input& in, const char* path);
+int open(text_input& in, const path_char* path);
 
 // Reads from any source, for tests.
 void open_source(text_input& in, byte_source source);
 
 void release(text_input& in);
 
-// Reads the next block; false once nothing is left to deliver.
-bool refill(text_input& in);
+// Reads the next block and returns the part of it that may be delivered,
+// which is empty once nothing is left.
+input_cursor refill(text_input& in);
 
 // The next delivered byte (0 to 255), or END_OF_INPUT from the end on.
-inline int next_byte(text_input& in) {
+inline int next_byte(text_input& in, input_cursor& at) {
     for (;;) {
-        if (in.pos == in.len && !refill(in)) return END_OF_INPUT;
-        unsigned char b = in.block[in.pos++];
+        if (at.next == at.end) {
+            at = refill(in);
+            if (at.next == at.end) return END_OF_INPUT;
+        }
+        unsigned char b = *at.next++;
         if (b != CR) return b;
     }
 }

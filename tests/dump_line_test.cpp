@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "memory_sink.hpp"
+
 namespace {
 
 using namespace std::string_literals;
@@ -12,13 +14,15 @@ using sjdump::output_channel;
 
 // Dumps bytes that have already passed the text rules, then ends the dump.
 std::string dump(const std::string& bytes) {
-    std::string sink;
-    output_channel out = sjdump::memory_channel(sink);
+    memory_sink sink;
+    output_channel out;
+    open_memory_channel(out, sink);
     dump_line line;
-    for (char c : bytes) dump_byte(line, out, static_cast<unsigned char>(c));
+    EXPECT_TRUE(open_line(line, out));
+    for (char c : bytes) EXPECT_TRUE(dump_byte(line, out, static_cast<unsigned char>(c)));
     end_dump(line, out);
     flush(out);
-    return sink;
+    return sink.data;
 }
 
 std::string spaces(std::size_t n) { return std::string(n, ' '); }
@@ -80,10 +84,10 @@ TEST(layout, text_column_starts_at_column_39_after_lf_and_38_when_full) {
         EXPECT_EQ(out.substr(38), line + "\r\n") << len;
         EXPECT_EQ(out.find_first_not_of(' ', 3 * static_cast<std::size_t>(len)), 38U) << len;
 
-        std::string open_line(static_cast<std::size_t>(len), 'y');
-        out = dump(open_line);
-        EXPECT_EQ(out.substr(37), open_line + "\r\n") << len;
-        EXPECT_EQ(out.find_first_not_of(' ', 3 * open_line.size()), 37U) << len;
+        std::string unclosed(static_cast<std::size_t>(len), 'y');
+        out = dump(unclosed);
+        EXPECT_EQ(out.substr(37), unclosed + "\r\n") << len;
+        EXPECT_EQ(out.find_first_not_of(' ', 3 * unclosed.size()), 37U) << len;
     }
 }
 

@@ -45,6 +45,44 @@ TEST(faults, closed_output_fails_with_status_1) {
     fs::remove_all(dir);
 }
 
+// "Argument Error!" that can't be written keeps its own status.
+TEST(faults, argument_error_into_a_closed_output_keeps_status_2) {
+    fs::path dir = case_dir("closed_arguments");
+    for (auto out : {stdout_to::closed, stdout_to::dev_full}) {
+        run_result r = run_command({dir, {}, out});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "");
+    }
+    fs::remove_all(dir);
+}
+
+// An endless input into a full device: the first failed write ends the run.
+TEST(faults, endless_input_into_a_full_device_ends_at_the_first_write) {
+    fs::path dir = case_dir("zero_to_full");
+    run_result r = run_command({dir, {"/dev/zero"}, stdout_to::dev_full});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    fs::remove_all(dir);
+}
+
+// A reader that stops and continues the program many times: its writes
+// into the pipe come back short, and the output is still exactly that of a
+// run into a file.
+TEST(faults, a_writer_stopped_and_continued_gives_the_same_bytes) {
+    fs::path dir = case_dir("stop_continue");
+    const std::string text = mixed_text(2000000);
+    write_file(dir / "in.txt", text);
+    run_request req{dir, {"in.txt"}};
+    req.stop_and_continue = true;
+    run_result stopped = run_command(req);
+    const std::string expected = heading("in.txt") + model(text, false).out;
+    EXPECT_EQ(stopped.status, 0);
+    EXPECT_EQ(stopped.err, "");
+    EXPECT_TRUE(stopped.out == expected)
+        << "outputs of " << stopped.out.size() << " and " << expected.size() << " bytes differ";
+    fs::remove_all(dir);
+}
+
 // The reader takes 100 bytes of a dump of 256 MiB of zeros (over 1 GiB of
 // output) and goes away: the run must end there, by SIGPIPE, or with status
 // 1 where SIGPIPE is ignored, and not dump the rest.

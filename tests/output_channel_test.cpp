@@ -6,62 +6,105 @@
 #include <string>
 #include <unistd.h>
 
+#include "memory_sink.hpp"
+#include "platform.hpp"
+
 namespace {
 
 using namespace std::string_literals;
+using sjdump::OUTPUT_BUFFER_SIZE;
 using sjdump::output_channel;
 
+// The channel's bytes as they go out: LF as CR LF.
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? "\r\n"s : std::string(1, c);
+    return out;
+}
+
 TEST(output_channel, writes_lf_as_cr_lf_and_every_other_byte_unchanged) {
-    std::string sink;
-    output_channel out = sjdump::memory_channel(sink);
+    memory_sink sink;
+    output_channel out;
+    open_memory_channel(out, sink);
     put_text(out, "a\nb\r\x00\xFF\x1A\n\n"s);
     put_byte(out, 0x0A);
     flush(out);
-    EXPECT_EQ(sink, "a\r\nb\r\x00\xFF\x1A\r\n\r\n\r\n"s);
+    EXPECT_EQ(sink.data, "a\r\nb\r\x00\xFF\x1A\r\n\r\n\r\n"s);
     EXPECT_FALSE(out.failed);
 }
 
-TEST(output_channel, keeps_order_across_many_buffers) {
+// A short write takes only part of what it was given; the channel goes on
+// from where it ended. However the sink cuts the writes, the bytes are the
+// same, over several buffers' worth.
+TEST(output_channel, short_writes_of_any_size_give_the_same_bytes) {
     std::string text;
-    for (int i = 0; text.size() < 3 * sjdump::OUTPUT_BUFFER_SIZE + 11; ++i) {
+    for (int i = 0; text.size() < 3 * OUTPUT_BUFFER_SIZE + 11; ++i) {
         text += std::to_string(i) + (i % 7 == 0 ? "\n" : " ");
     }
-    std::string expected;
-    for (char c : text) expected += c == '\n' ? "\r\n"s : std::string(1, c);
-
-    std::string sink;
-    output_channel out = sjdump::memory_channel(sink);
-    put_text(out, text);
-    flush(out);
-    EXPECT_EQ(sink, expected);
+    for (std::size_t per_call : {1, 2, 3, 5, 7, 4096, 65535}) {
+        memory_sink sink;
+        sink.max_per_call = per_call;
+        output_channel out;
+        open_memory_channel(out, sink);
+        put_text(out, text);
+        flush(out);
+        EXPECT_FALSE(out.failed) << per_call;
+        EXPECT_TRUE(sink.data == with_crlf(text)) << "writes of at most " << per_call;
+    }
 }
 
-TEST(output_channel, remembers_a_failed_write_and_drops_the_rest) {
-    int full = ::open("/dev/full", O_WRONLY);
-    ASSERT_GE(full, 0);
+// An LF whose CR takes the last byte of the buffer: both go out, in order.
+TEST(output_channel, an_lf_at_the_very_end_of_the_buffer_goes_out_whole) {
+    for (std::size_t before : {OUTPUT_BUFFER_SIZE - 2, OUTPUT_BUFFER_SIZE - 1}) {
+        memory_sink sink;
+        output_channel out;
+        open_memory_channel(out, sink);
+        std::string text = std::string(before, 'x') + "\nyz\n";
+        put_text(out, text);
+        flush(out);
+        EXPECT_TRUE(sink.data == with_crlf(text)) << before << " bytes before the LF";
+    }
+}
+
+TEST(output_channel, after_a_failed_write_nothing_more_is_written) {
+    memory_sink sink;
+    sink.max_per_call = 1000;
+    sink.fail_at_call = 3;
     output_channel out;
-    out.fd = full;
-    put_text(out, "lost\n");
-    EXPECT_FALSE(out.failed) << "nothing is written before a flush";
-    flush(out);
-    EXPECT_TRUE(out.failed);
+    open_memory_channel(out, sink);
+    std::string text(OUTPUT_BUFFER_SIZE + 100, 'a');
+    put_text(out, text);
+    EXPECT_TRUE(out.failed) << "the buffer was full once";
     put_text(out, "more");
     flush(out);
     EXPECT_TRUE(out.failed);
+    EXPECT_EQ(sink.calls, 3) << "the sink is not called after it failed";
+    EXPECT_EQ(sink.data, std::string(2000, 'a'));
     EXPECT_EQ(out.used, 0U);
-    ::close(full);
 }
 
-TEST(output_channel, a_closed_descriptor_is_a_failed_write) {
+// The program's own writes: a descriptor that refuses bytes fails the
+// channel rather than being retried for ever.
+long write_fd(void* context, const unsigned char* buf, std::size_t size) {
+    return sjdump::write_some(*static_cast<int*>(context), buf, size);
+}
+
+TEST(output_channel, a_full_device_or_a_closed_descriptor_is_a_failed_write) {
+    int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     ::close(fds[0]);
     ::close(fds[1]);
-    output_channel out;
-    out.fd = fds[1];
-    put_byte(out, 'x');
-    flush(out);
-    EXPECT_TRUE(out.failed);
+    for (int fd : {full, fds[1]}) {
+        output_channel out;
+        out.sink = sjdump::byte_sink{write_fd, &fd};
+        put_text(out, "lost\n");
+        EXPECT_FALSE(out.failed) << "nothing is written before a flush";
+        flush(out);
+        EXPECT_TRUE(out.failed) << fd;
+    }
+    ::close(full);
 }
 
 } // namespace

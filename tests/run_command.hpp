@@ -33,6 +33,9 @@ struct run_request {
     stdout_to out = stdout_to::pipe;
     std::size_t read_limit = std::string::npos; // close the pipe after this many bytes
     bool ignore_sigpipe = false;
+    // Stop and continue the program after every read of its output, so that
+    // its writes into the full pipe return early, having written only part.
+    bool stop_and_continue = false;
 };
 
 struct run_result {
@@ -42,16 +45,22 @@ struct run_result {
     int signal = 0;
 };
 
-inline std::string read_up_to(int fd, std::size_t limit) {
+inline std::string read_up_to(int fd, std::size_t limit, pid_t stop_and_continue = 0) {
     std::string data;
     char buf[65536];
+    // Small reads keep the pipe nearly full while the program is stopped.
+    std::size_t most = stop_and_continue != 0 ? 4096 : sizeof buf;
     while (data.size() < limit) {
-        std::size_t want = std::min(sizeof buf, limit - data.size());
+        std::size_t want = std::min(most, limit - data.size());
         ssize_t n = ::read(fd, buf, want);
         if (n > 0) {
             data.append(buf, static_cast<std::size_t>(n));
         } else if (n == 0 || errno != EINTR) {
             break;
+        }
+        if (stop_and_continue != 0) {
+            ::kill(stop_and_continue, SIGSTOP);
+            ::kill(stop_and_continue, SIGCONT);
         }
     }
     return data;
@@ -94,7 +103,7 @@ inline run_result run_command(const run_request& req) {
     run_result result;
     if (req.out == stdout_to::pipe) {
         ::close(out_pipe[1]);
-        result.out = read_up_to(out_pipe[0], req.read_limit);
+        result.out = read_up_to(out_pipe[0], req.read_limit, req.stop_and_continue ? pid : 0);
         ::close(out_pipe[0]);
     }
     int wstatus = 0;

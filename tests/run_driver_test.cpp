@@ -2,40 +2,136 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "dump_model.hpp"
+#include "memory_sink.hpp"
 #include "memory_source.hpp"
 
 namespace {
 
 using namespace std::string_literals;
+using sjdump::OUTPUT_BUFFER_SIZE;
 
 struct dumped {
     std::string out;
     int status;
+    int reads; // calls to the source
 };
 
-dumped dump_script(memory_source& src) {
-    std::string sink;
-    sjdump::output_channel out = sjdump::memory_channel(sink);
-    sjdump::text_input in;
+// Dumps the source's blocks into sink, as the program does: the loop, then
+// the last flush.
+dumped dump_script(memory_source& src, memory_sink& sink) {
+    static sjdump::output_channel out;
+    open_memory_channel(out, sink);
+    static sjdump::text_input in;
     open_source(in, src.source());
-    int status = dump_input(in, out);
-    flush(out);
-    return {sink, status};
+    int status = finish(out, dump_input(in, out));
+    return {sink.data, status, src.reads};
+}
+
+dumped dump_script(memory_source&& src) {
+    memory_sink sink;
+    return dump_script(src, sink);
 }
 
 TEST(dump_input, a_read_error_keeps_what_was_read_and_fails_the_run) {
-    memory_source src{{"AB\r\nxy"s, "z"s}, true};
-    dumped d = dump_script(src);
+    dumped d = dump_script(memory_source{{"AB\r\nxy"s, "z"s}, true});
     EXPECT_EQ(d.out, " 41 42 0A" + std::string(29, ' ') + "AB\r\n" + //
                          " 78 79 7A" + std::string(28, ' ') + "xyz\r\n");
     EXPECT_EQ(d.status, sjdump::EXIT_FAILED);
 }
 
 TEST(dump_input, the_end_of_the_file_is_success) {
-    memory_source src{{"AB\r\nxy"s, "z"s}, false};
-    EXPECT_EQ(dump_script(src).status, sjdump::EXIT_DONE);
+    EXPECT_EQ(dump_script(memory_source{{"AB\r\nxy"s, "z"s}, false}).status, sjdump::EXIT_DONE);
+}
+
+// Several buffers' worth of dump, read in blocks of 1,000 bytes.
+const std::string TEXT = mixed_text(200000);
+
+TEST(dump_input, short_writes_give_the_same_dump) {
+    const std::string expected = model(TEXT, false).out;
+    for (std::size_t per_call : {1, 2, 3, 7, 13, 4097}) {
+        memory_sink sink;
+        sink.max_per_call = per_call;
+        memory_source src{cut(TEXT, 1000)};
+        dumped d = dump_script(src, sink);
+        EXPECT_EQ(d.status, sjdump::EXIT_DONE) << per_call;
+        EXPECT_TRUE(d.out == expected) << "writes of at most " << per_call;
+    }
+}
+
+// A sink that fails, and notes how many reads the source had seen then.
+struct failing_sink {
+    memory_sink sink;
+    const memory_source* src;
+    int reads_at_failure = -1;
+
+    static long write(void* context, const unsigned char* buf, std::size_t size) {
+        auto& self = *static_cast<failing_sink*>(context);
+        long n = memory_sink::write(&self.sink, buf, size);
+        if (n < 0 && self.reads_at_failure < 0) self.reads_at_failure = self.src->reads;
+        return n;
+    }
+};
+
+// A failed write ends the dump there: nothing more is written or read, and
+// the run fails.
+TEST(dump_input, a_failed_write_stops_the_dump_and_fails_the_run) {
+    const std::string expected = model(TEXT, false).out;
+    const std::size_t half = OUTPUT_BUFFER_SIZE / 2;
+    for (int fail_at : {1, 2, 5, 9}) {
+        memory_source src{cut(TEXT, 1000)};
+        failing_sink failing{memory_sink{}, &src};
+        failing.sink.max_per_call = half;
+        failing.sink.fail_at_call = fail_at;
+        static sjdump::output_channel out;
+        open_memory_channel(out, failing.sink);
+        out.sink = sjdump::byte_sink{failing_sink::write, &failing};
+        static sjdump::text_input in;
+        open_source(in, src.source());
+        int status = finish(out, dump_input(in, out));
+
+        const std::string& written = failing.sink.data;
+        EXPECT_EQ(status, sjdump::EXIT_FAILED) << fail_at;
+        EXPECT_EQ(failing.sink.calls, fail_at) << "no write after the failed one";
+        EXPECT_EQ(src.reads, failing.reads_at_failure) << "no read after the failed write";
+        EXPECT_LE(written.size(), static_cast<std::size_t>(fail_at - 1) * half);
+        EXPECT_GE(written.size(), static_cast<std::size_t>(fail_at - 1) * (half - 100));
+        EXPECT_TRUE(expected.compare(0, written.size(), written) == 0) << "a prefix of the dump";
+    }
+}
+
+// The status when the output can't be written, on each path of a run.
+TEST(run, a_failed_output_keeps_the_argument_status_and_fails_a_complete_dump) {
+    auto dir = std::filesystem::temp_directory_path();
+    auto path = dir / "sjdump_run_driver_test.txt";
+    std::ofstream(path, std::ios::binary) << "AB\r\n";
+    std::string program = "sjdump", file = path.string();
+    char* one_arg[] = {program.data(), file.data(), nullptr};
+    char* no_arg[] = {program.data(), nullptr};
+
+    struct row {
+        int argc;
+        char** argv;
+        int status;        // with an output that works
+        int failed_status; // with an output that fails at its first write
+    };
+    for (const row& r : {row{2, one_arg, 0, 1}, row{1, no_arg, 2, 2}}) {
+        for (bool fails : {false, true}) {
+            memory_sink sink;
+            sink.fail_at_call = fails ? 1 : 0;
+            static sjdump::output_channel out;
+            open_memory_channel(out, sink);
+            int status = finish(out, run(out, r.argc, r.argv));
+            EXPECT_EQ(status, fails ? r.failed_status : r.status) << r.argc << " " << fails;
+            EXPECT_EQ(sink.calls, 1);
+            EXPECT_EQ(sink.data.empty(), fails);
+        }
+    }
+    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -15,9 +15,9 @@ using namespace std::string_literals;
 using sjdump::END_OF_INPUT;
 using sjdump::text_input;
 
-std::string deliver_all(text_input& in) {
+std::string deliver_all(text_input& in, sjdump::input_cursor& at) {
     std::string out;
-    for (int c = next_byte(in); c != END_OF_INPUT; c = next_byte(in)) {
+    for (int c = next_byte(in, at); c != END_OF_INPUT; c = next_byte(in, at)) {
         out.push_back(static_cast<char>(c));
     }
     return out;
@@ -56,8 +56,9 @@ TEST_P(text_rules, delivers_the_same_bytes_for_any_block_size) {
         memory_source src{cut(tc.file, block)};
         text_input in;
         open_source(in, src.source());
-        EXPECT_EQ(deliver_all(in), tc.delivered) << "blocks of " << block;
-        EXPECT_EQ(next_byte(in), END_OF_INPUT) << "the end stays the end";
+        sjdump::input_cursor at;
+        EXPECT_EQ(deliver_all(in, at), tc.delivered) << "blocks of " << block;
+        EXPECT_EQ(next_byte(in, at), END_OF_INPUT) << "the end stays the end";
         EXPECT_FALSE(in.read_failed);
     }
 }
@@ -69,8 +70,9 @@ TEST(text_input, nothing_is_read_behind_a_ctrl_z) {
     memory_source src{{"AB\x1A"s, "CD"s, "EF"s}};
     text_input in;
     open_source(in, src.source());
-    EXPECT_EQ(deliver_all(in), "AB");
-    EXPECT_EQ(next_byte(in), END_OF_INPUT);
+    sjdump::input_cursor at;
+    EXPECT_EQ(deliver_all(in, at), "AB");
+    EXPECT_EQ(next_byte(in, at), END_OF_INPUT);
     EXPECT_EQ(src.reads, 1);
 }
 
@@ -78,9 +80,10 @@ TEST(text_input, a_read_error_ends_the_input_after_what_was_read) {
     memory_source src{{"AB\r\n"s, "CD"s}, true};
     text_input in;
     open_source(in, src.source());
-    EXPECT_EQ(deliver_all(in), "AB\nCD");
+    sjdump::input_cursor at;
+    EXPECT_EQ(deliver_all(in, at), "AB\nCD");
     EXPECT_TRUE(in.read_failed);
-    EXPECT_EQ(next_byte(in), END_OF_INPUT);
+    EXPECT_EQ(next_byte(in, at), END_OF_INPUT);
     EXPECT_EQ(src.reads, 3) << "no read after the error";
 }
 
@@ -99,7 +102,8 @@ TEST(text_input, reads_a_file_longer_than_one_block) {
 
     text_input in;
     ASSERT_EQ(open(in, path.c_str()), 0);
-    EXPECT_EQ(deliver_all(in), expected);
+    sjdump::input_cursor at;
+    EXPECT_EQ(deliver_all(in, at), expected);
     EXPECT_FALSE(in.read_failed);
     release(in);
     std::filesystem::remove(path);

@@ -4,7 +4,13 @@
 //
 // The first byte of a fuzz input sets how the reads cut the rest (blocks of
 // 1 to 16 bytes, or all at once) and whether a read error follows the last
-// block.
+// block. The second sets how the writes go: short writes of 1 to 30,000
+// bytes or whole ones, and sometimes a write that fails at the 1st to 8th
+// call. The third, when not 0, fills the output buffer ahead of the dump up
+// to 8 to 2,040 bytes short of its end, as a long heading would, so that the
+// buffer's flushes, and failed writes, fall in the middle of the dump. What
+// was written before a failure must be the start of the expected output,
+// and nothing may be read after it.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +20,7 @@
 #include <string>
 
 #include "../dump_model.hpp"
+#include "../memory_sink.hpp"
 #include "output_channel.hpp"
 #include "run_driver.hpp"
 #include "text_input.hpp"
@@ -28,14 +35,31 @@ struct block_source {
     std::size_t block;
     bool read_error;
 
+    int reads = 0;
+
     static long read(void* context, unsigned char* buf, std::size_t room) {
         auto& self = *static_cast<block_source*>(context);
+        ++self.reads;
         if (self.size == 0) return self.read_error ? -1 : 0;
         std::size_t n = std::min({self.block, self.size, room});
         std::memcpy(buf, self.data, n);
         self.data += n;
         self.size -= n;
         return static_cast<long>(n);
+    }
+};
+
+// Notes how many reads the source had seen when a write first failed.
+struct watched_sink {
+    memory_sink sink;
+    const block_source* src;
+    int reads_at_failure = -1;
+
+    static long write(void* context, const unsigned char* buf, std::size_t size) {
+        auto& self = *static_cast<watched_sink*>(context);
+        long n = memory_sink::write(&self.sink, buf, size);
+        if (n < 0 && self.reads_at_failure < 0) self.reads_at_failure = self.src->reads;
+        return n;
     }
 };
 
@@ -54,33 +78,59 @@ void show(const char* label, const std::string& bytes) {
 
 } // namespace
 
+constexpr std::size_t WRITE_SIZES[] = {1, 3, 7, 64, 1000, 4096, 30000, std::string::npos};
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const unsigned control = data[0];
-    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::size_t block = (control & 0x10) != 0 ? input.size() + 1 : 1 + (control & 0x0F);
-    const bool read_error = (control & 0x80) != 0;
+    if (size < 3) return 0;
+    const unsigned reading = data[0];
+    const unsigned writing = data[1];
+    const std::size_t room_left = std::size_t{8} * data[2];
+    const std::string input(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const std::size_t block = (reading & 0x10) != 0 ? input.size() + 1 : 1 + (reading & 0x0F);
+    const bool read_error = (reading & 0x80) != 0;
 
     block_source src{input.data(), input.size(), block, read_error};
-    std::string sink;
+    watched_sink watched{memory_sink{}, &src};
+    watched.sink.max_per_call = WRITE_SIZES[writing & 0x07];
+    if ((writing & 0x80) != 0)
+        watched.sink.fail_at_call = 1 + static_cast<int>((writing >> 4) & 0x07);
     // The channel and the input hold 64 KiB buffers each: made once, reset
     // for every run, so that the fuzzer spends its time on the bytes.
     static sjdump::output_channel out;
-    out.memory = &sink;
-    out.used = 0;
-    out.failed = false;
+    open_memory_channel(out, watched.sink);
+    out.sink = sjdump::byte_sink{watched_sink::write, &watched};
+    std::string ahead;
+    if (room_left > 0) {
+        ahead.assign(sjdump::OUTPUT_BUFFER_SIZE - room_left, '.');
+        std::memset(out.buf.data(), '.', ahead.size());
+        out.used = ahead.size();
+    }
     static sjdump::text_input in;
     open_source(in, sjdump::byte_source{block_source::read, &src});
-    int status = sjdump::dump_input(in, out);
-    flush(out);
+    int status = finish(out, sjdump::dump_input(in, out));
 
+    const std::string& written = watched.sink.data;
     model_result expected = model(input, read_error);
-    if (sink != expected.out || status != expected.status) {
+    expected.out.insert(0, ahead);
+    const bool write_failed = watched.reads_at_failure >= 0;
+    bool right = false;
+    if (write_failed) {
+        right = status == 1 && written.size() < expected.out.size() &&
+                expected.out.compare(0, written.size(), written) == 0 &&
+                src.reads == watched.reads_at_failure &&
+                watched.sink.calls == watched.sink.fail_at_call;
+    } else {
+        right = written == expected.out && status == expected.status;
+    }
+    if (!right) {
         show("input", input);
-        std::fprintf(stderr, "blocks of %zu, read error %d\n", block, read_error ? 1 : 0);
-        show("sjdump", sink);
+        std::fprintf(stderr, "blocks of %zu, read error %d; writes of at most %zu, failing at %d\n",
+                     block, read_error ? 1 : 0, watched.sink.max_per_call,
+                     watched.sink.fail_at_call);
+        show("sjdump", written);
         show("model", expected.out);
-        std::fprintf(stderr, "status: sjdump %d, model %d\n", status, expected.status);
+        std::fprintf(stderr, "status: sjdump %d, model %d; reads %d, at the failed write %d\n",
+                     status, expected.status, src.reads, watched.reads_at_failure);
         std::abort();
     }
     return 0;

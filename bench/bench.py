@@ -68,20 +68,31 @@ def piped(argv):
 
 
 def alone(argv, runs=1):
-    """(CPU seconds, wall seconds, peak RSS in KiB) of runs of argv, pinned,
-    output to /dev/null; the process's own figures, not a shell's."""
-    cpu = rss = 0
+    """(CPU seconds, wall seconds) of runs of argv, output to /dev/null: the
+    process's own figures, not a shell's. It runs where this script is
+    pinned, on the producer's CPU."""
+    cpu = 0
     start = time.perf_counter()
     with open(os.devnull, "wb") as null:
         for _ in range(runs):
-            p = subprocess.Popen(argv, stdout=null,
-                                 preexec_fn=lambda: os.sched_setaffinity(0, {PRODUCER_CPU}))
+            p = subprocess.Popen(argv, stdout=null)
             _, status, usage = os.wait4(p.pid, 0)
             if os.waitstatus_to_exitcode(status) != 0:
                 raise RuntimeError(f"{argv} failed")
             cpu += usage.ru_utime + usage.ru_stime
-            rss = max(rss, usage.ru_maxrss)
-    return cpu, time.perf_counter() - start, rss
+    return cpu, time.perf_counter() - start
+
+
+def peak_rss_kib(argv):
+    """Peak RSS of argv alone, from /usr/bin/time: a child of this script
+    would count the script's own memory, which it shares until exec."""
+    report = os.path.join(WORK, "time.txt")
+    with open(os.devnull, "wb") as null:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, stdout=null, check=True)
+    with open(report) as f:
+        rss = int(f.read().split()[-1])
+    os.remove(report)
+    return rss
 
 
 def compare(title, name_a, measure_a, name_b, measure_b, unit="ms", scale=1000):
@@ -105,6 +116,7 @@ def compare(title, name_a, measure_a, name_b, measure_b, unit="ms", scale=1000):
 
 
 def main():
+    os.sched_setaffinity(0, {PRODUCER_CPU})
     sjdump = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/default/sjdump")
     os.makedirs(WORK, exist_ok=True)
     text = os.path.join(WORK, "text.txt")
@@ -151,7 +163,7 @@ def main():
         for name, argv in (("sjdump, 1 KiB", [sjdump, small]),
                            ("xxd, 1 KiB", ["xxd", small]),
                            ("sjdump, 1 GiB sparse", [sjdump, sparse])):
-            print(f"  {name:>24}: {alone(argv)[2]} KiB")
+            print(f"  {name:>24}: {peak_rss_kib(argv)} KiB")
     finally:
         for path in (text, floor, small, sparse):
             if os.path.exists(path):

@@ -135,6 +135,25 @@ const std::vector<e2e_case>& cases() {
         {"japanese_file_name", {file("\u65E5\u672C.txt", "J\r\n")}, {"\u65E5\u672C.txt"},
          heading("\x93\xFA\x96\x7B.txt") + " 4A 0A" + spaces(32) + "J\r\n", 0,
          platform::windows},
+        // The Windows program opens the file named, whatever its name; its
+        // file line shows a character that code page 932 lacks as '?' (one
+        // for each UTF-16 unit), never as a look-alike: U+00A5 is not the
+        // backslash, so a\b.txt beside it is not what is dumped.
+        {"yen_sign_names_its_own_file",
+         {{fixture::directory, "a", ""}, file("a/b.txt", "wrong\r\n"),
+          file("a\u00A5b.txt", "yen\r\n")},
+         {"a\u00A5b.txt"}, heading("a?b.txt") + " 79 65 6E 0A" + spaces(26) + "yen\r\n", 0,
+         platform::windows},
+        {"hangul_name", {file("\uD55C\uAD6D.txt", "K\r\n")}, {"\uD55C\uAD6D.txt"},
+         heading("??.txt") + " 4B 0A" + spaces(32) + "K\r\n", 0, platform::windows},
+        {"emoji_name", {file("\U0001F600.txt", "E\r\n")}, {"\U0001F600.txt"},
+         heading("??.txt") + " 45 0A" + spaces(32) + "E\r\n", 0, platform::windows},
+        {"kanji_outside_code_page_932", {file("\U00020BB7\u91CE\u5BB6.txt", "Y\r\n")},
+         {"\U00020BB7\u91CE\u5BB6.txt"},
+         heading("??\x96\xEC\x89\xC6.txt") + " 59 0A" + spaces(32) + "Y\r\n", 0,
+         platform::windows},
+        {"missing_name_outside_code_page_932", {}, {"\uD55C\U0001F600.txt"},
+         "Cannot open \"???.txt\": No such file or directory\r\n", 1, platform::windows},
     };
     // clang-format on
     return table;

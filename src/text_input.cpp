@@ -36,22 +36,23 @@ void release(text_input& in) {
 }
 
 input_cursor refill(text_input& in) {
-    const unsigned char* start = in.block.data();
-    if (in.ended) return {start, start};
-    long n = in.source.read(in.source.context, in.block.data(), in.block.size());
+    if (in.ended) return {};
+    unsigned char* start = in.block.data();
+    long n = in.source.read(in.source.context, start, INPUT_BLOCK_SIZE);
     if (n <= 0) {
         in.ended = true;
         in.read_failed = n < 0;
-        return {start, start};
+        return {};
     }
-    const unsigned char* end = start + n;
+    auto len = static_cast<std::size_t>(n);
     // Cut the block at the first Ctrl-Z here, once per block, so that
     // next_byte has only the CR to look for.
-    if (const void* stop = std::memchr(start, CTRL_Z, static_cast<std::size_t>(n))) {
-        end = static_cast<const unsigned char*>(stop);
+    if (const void* stop = std::memchr(start, CTRL_Z, len)) {
+        len = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - start);
         in.ended = true;
     }
-    return {start, end};
+    start[len] = CR;
+    return {start, start + len};
 }
 
 } // namespace sjdump

@@ -21,13 +21,19 @@ struct byte_source {
     void* context = nullptr;
 };
 
-// The bytes of the current block still to be looked at. The dump loop keeps
-// its cursor in a local variable, which the compiler can hold in registers:
-// the output is stored through unsigned char pointers, and those may alias
-// any object in memory, a cursor inside text_input included.
+// Every block that refill hands out is followed by a CR, which can't be
+// data (the rules drop every CR): next_byte, which must look for CRs anyway,
+// finds the end of the block with the same test. An empty block is this one.
+inline constexpr unsigned char NO_BYTES[1] = {CR};
+
+// The bytes of the current block still to be looked at, from next up to end,
+// where the CR behind the block stands. The dump loop keeps its cursor in a
+// local variable, which the compiler can hold in registers: the output is
+// stored through unsigned char pointers, and those may alias any object in
+// memory, a cursor inside text_input included.
 struct input_cursor {
-    const unsigned char* next = nullptr;
-    const unsigned char* end = nullptr;
+    const unsigned char* next = NO_BYTES;
+    const unsigned char* end = NO_BYTES;
 };
 
 struct text_input {
@@ -35,7 +41,7 @@ struct text_input {
     int fd = -1;              // the open file, when the source is one
     bool ended = false;       // nothing more will be read from the source
     bool read_failed = false; // the input was ended by a read error
-    std::array<unsigned char, INPUT_BLOCK_SIZE> block;
+    std::array<unsigned char, INPUT_BLOCK_SIZE + 1> block; // and room for the CR behind it
 };
 
 // Opens path for reading. Returns 0, or the errno value of the failure.
@@ -47,18 +53,18 @@ void open_source(text_input& in, byte_source source);
 void release(text_input& in);
 
 // Reads the next block and returns the part of it that may be delivered,
-// which is empty once nothing is left.
+// with a CR put behind it; empty once nothing is left.
 input_cursor refill(text_input& in);
 
 // The next delivered byte (0 to 255), or END_OF_INPUT from the end on.
 inline int next_byte(text_input& in, input_cursor& at) {
     for (;;) {
-        if (at.next == at.end) {
+        unsigned char b = *at.next++;
+        if (b != CR) return b;
+        if (at.next > at.end) { // the CR behind the block
             at = refill(in);
             if (at.next == at.end) return END_OF_INPUT;
         }
-        unsigned char b = *at.next++;
-        if (b != CR) return b;
     }
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds sjdump for Linux and Windows and runs every test: unit tests, the
 # end-to-end table and fault cases against the Linux program, the table
-# against the .exe under Wine, all of them again under ASan and UBSan, the
-# fuzzer for FUZZ_SECONDS (default 60), clang-tidy and cppcheck. Installs
-# what a fresh machine lacks first (tests/install_deps.sh).
+# against the .exe under Wine, the Windows zip, all of them again under ASan
+# and UBSan, the fuzzer for FUZZ_SECONDS (default 60), clang-tidy and
+# cppcheck, and the Debian package (built, installed and removed: as root).
+# Installs what a fresh machine lacks first (tests/install_deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,5 @@ ctest --preset default
 cmake --workflow --preset sanitize
 cmake --workflow --preset fuzz
 bash tests/static_analysis.sh
+cmake --workflow --preset deb
+bash tests/deb_test.sh

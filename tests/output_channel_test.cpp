@@ -60,7 +60,10 @@ TEST(output_channel, an_lf_at_the_very_end_of_the_buffer_goes_out_whole) {
         output_channel out;
         open_memory_channel(out, sink);
         std::string text = std::string(before, 'x') + "\nyz\n";
-        put_text(out, text);
+        put_text(out, std::string(before, 'x'));
+        put_byte(out, '\n');
+        EXPECT_LE(out.used, OUTPUT_BUFFER_SIZE) << "the CR LF stays inside the buffer";
+        put_text(out, "yz\n");
         flush(out);
         EXPECT_TRUE(sink.data == with_crlf(text)) << before << " bytes before the LF";
     }

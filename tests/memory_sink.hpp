@@ -12,13 +12,22 @@
 struct memory_sink {
     std::size_t max_per_call = std::string::npos;
     int fail_at_call = 0; // 0: never fails
+    // When set, *watch is noted at the first failed write: tests watch a
+    // source's count of reads, to see that nothing is read after it.
+    const int* watch = nullptr;
+    int watched_at_failure = -1;
     std::string data;
     int calls = 0;
 
     static long write(void* context, const unsigned char* buf, std::size_t size) {
         auto& self = *static_cast<memory_sink*>(context);
         ++self.calls;
-        if (self.fail_at_call != 0 && self.calls >= self.fail_at_call) return -1;
+        if (self.fail_at_call != 0 && self.calls >= self.fail_at_call) {
+            if (self.watch != nullptr && self.watched_at_failure < 0) {
+                self.watched_at_failure = *self.watch;
+            }
+            return -1;
+        }
         std::size_t n = std::min(size, self.max_per_call);
         self.data.append(reinterpret_cast<const char*>(buf), n);
         return static_cast<long>(n);

@@ -63,20 +63,6 @@ TEST(dump_input, short_writes_give_the_same_dump) {
     }
 }
 
-// A sink that fails, and notes how many reads the source had seen then.
-struct failing_sink {
-    memory_sink sink;
-    const memory_source* src;
-    int reads_at_failure = -1;
-
-    static long write(void* context, const unsigned char* buf, std::size_t size) {
-        auto& self = *static_cast<failing_sink*>(context);
-        long n = memory_sink::write(&self.sink, buf, size);
-        if (n < 0 && self.reads_at_failure < 0) self.reads_at_failure = self.src->reads;
-        return n;
-    }
-};
-
 // A failed write ends the dump there: nothing more is written or read, and
 // the run fails.
 TEST(dump_input, a_failed_write_stops_the_dump_and_fails_the_run) {
@@ -84,20 +70,16 @@ TEST(dump_input, a_failed_write_stops_the_dump_and_fails_the_run) {
     const std::size_t half = OUTPUT_BUFFER_SIZE / 2;
     for (int fail_at : {1, 2, 5, 9}) {
         memory_source src{cut(TEXT, 1000)};
-        failing_sink failing{memory_sink{}, &src};
-        failing.sink.max_per_call = half;
-        failing.sink.fail_at_call = fail_at;
-        static sjdump::output_channel out;
-        open_memory_channel(out, failing.sink);
-        out.sink = sjdump::byte_sink{failing_sink::write, &failing};
-        static sjdump::text_input in;
-        open_source(in, src.source());
-        int status = finish(out, dump_input(in, out));
+        memory_sink sink;
+        sink.max_per_call = half;
+        sink.fail_at_call = fail_at;
+        sink.watch = &src.reads;
+        dumped d = dump_script(src, sink);
 
-        const std::string& written = failing.sink.data;
-        EXPECT_EQ(status, sjdump::EXIT_FAILED) << fail_at;
-        EXPECT_EQ(failing.sink.calls, fail_at) << "no write after the failed one";
-        EXPECT_EQ(src.reads, failing.reads_at_failure) << "no read after the failed write";
+        const std::string& written = d.out;
+        EXPECT_EQ(d.status, sjdump::EXIT_FAILED) << fail_at;
+        EXPECT_EQ(sink.calls, fail_at) << "no write after the failed one";
+        EXPECT_EQ(d.reads, sink.watched_at_failure) << "no read after the failed write";
         EXPECT_LE(written.size(), static_cast<std::size_t>(fail_at - 1) * half);
         EXPECT_GE(written.size(), static_cast<std::size_t>(fail_at - 1) * (half - 100));
         EXPECT_TRUE(expected.compare(0, written.size(), written) == 0) << "a prefix of the dump";

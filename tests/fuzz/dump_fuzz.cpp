@@ -49,20 +49,6 @@ struct block_source {
     }
 };
 
-// Notes how many reads the source had seen when a write first failed.
-struct watched_sink {
-    memory_sink sink;
-    const block_source* src;
-    int reads_at_failure = -1;
-
-    static long write(void* context, const unsigned char* buf, std::size_t size) {
-        auto& self = *static_cast<watched_sink*>(context);
-        long n = memory_sink::write(&self.sink, buf, size);
-        if (n < 0 && self.reads_at_failure < 0) self.reads_at_failure = self.src->reads;
-        return n;
-    }
-};
-
 void show(const char* label, const std::string& bytes) {
     std::fprintf(stderr, "%s (%zu bytes):\n", label, bytes.size());
     for (unsigned char c : bytes) {
@@ -90,15 +76,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool read_error = (reading & 0x80) != 0;
 
     block_source src{input.data(), input.size(), block, read_error};
-    watched_sink watched{memory_sink{}, &src};
-    watched.sink.max_per_call = WRITE_SIZES[writing & 0x07];
-    if ((writing & 0x80) != 0)
-        watched.sink.fail_at_call = 1 + static_cast<int>((writing >> 4) & 0x07);
+    memory_sink sink;
+    sink.watch = &src.reads;
+    sink.max_per_call = WRITE_SIZES[writing & 0x07];
+    if ((writing & 0x80) != 0) sink.fail_at_call = 1 + static_cast<int>((writing >> 4) & 0x07);
     // The channel and the input hold 64 KiB buffers each: made once, reset
     // for every run, so that the fuzzer spends its time on the bytes.
     static sjdump::output_channel out;
-    open_memory_channel(out, watched.sink);
-    out.sink = sjdump::byte_sink{watched_sink::write, &watched};
+    open_memory_channel(out, sink);
     std::string ahead;
     if (room_left > 0) {
         ahead.assign(sjdump::OUTPUT_BUFFER_SIZE - room_left, '.');
@@ -109,28 +94,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     open_source(in, sjdump::byte_source{block_source::read, &src});
     int status = finish(out, sjdump::dump_input(in, out));
 
-    const std::string& written = watched.sink.data;
+    const std::string& written = sink.data;
     model_result expected = model(input, read_error);
     expected.out.insert(0, ahead);
-    const bool write_failed = watched.reads_at_failure >= 0;
+    const bool write_failed = sink.watched_at_failure >= 0;
     bool right = false;
     if (write_failed) {
         right = status == 1 && written.size() < expected.out.size() &&
                 expected.out.compare(0, written.size(), written) == 0 &&
-                src.reads == watched.reads_at_failure &&
-                watched.sink.calls == watched.sink.fail_at_call;
+                src.reads == sink.watched_at_failure && sink.calls == sink.fail_at_call;
     } else {
         right = written == expected.out && status == expected.status;
     }
     if (!right) {
         show("input", input);
         std::fprintf(stderr, "blocks of %zu, read error %d; writes of at most %zu, failing at %d\n",
-                     block, read_error ? 1 : 0, watched.sink.max_per_call,
-                     watched.sink.fail_at_call);
+                     block, read_error ? 1 : 0, sink.max_per_call, sink.fail_at_call);
         show("sjdump", written);
         show("model", expected.out);
         std::fprintf(stderr, "status: sjdump %d, model %d; reads %d, at the failed write %d\n",
-                     status, expected.status, src.reads, watched.reads_at_failure);
+                     status, expected.status, src.reads, sink.watched_at_failure);
         std::abort();
     }
     return 0;

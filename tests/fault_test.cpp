@@ -66,8 +66,8 @@ TEST(faults, endless_input_into_a_full_device_ends_at_the_first_write) {
 }
 
 // A reader that stops and continues the program many times: its writes
-// into the pipe come back short, and the output is still exactly that of a
-// run into a file.
+// into the pipe come back short, and the output is still exactly the dump
+// that a run into a file gives (the plain model's).
 TEST(faults, a_writer_stopped_and_continued_gives_the_same_bytes) {
     fs::path dir = case_dir("stop_continue");
     const std::string text = mixed_text(2000000);

@@ -25,7 +25,6 @@ Usage: bench/bench.py [path/to/sjdump]
 
 import os
 import random
-import resource
 import statistics
 import subprocess
 import sys

@@ -5,11 +5,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "output_channel.hpp"
-
 #ifdef _WIN32
 #include <io.h>
-#include <string_view>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -94,34 +91,5 @@ long write_some(int fd, const unsigned char* buf, std::size_t size) {
 void close_file(int fd) { sys_close(fd); }
 
 const char* error_text(int error) { return std::strerror(error); }
-
-#ifdef _WIN32
-void put_path(output_channel& out, const wchar_t* path) {
-    // WC_NO_BEST_FIT_CHARS keeps a character out of the line as a look-alike
-    // that means something else (U+00A5 as the backslash of code page 932).
-    // A UTF-8 ANSI code page takes no flags, and has no such look-alikes.
-    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    // A piece at a time, into a fixed buffer: at most 3 bytes for one UTF-16
-    // unit in any ANSI code page. A piece never ends between the two units
-    // of a surrogate pair.
-    constexpr int PIECE = 256;
-    char ansi[3 * PIECE];
-    while (*path != L'\0') {
-        int units = 0;
-        while (units < PIECE && path[units] != L'\0') ++units;
-        if (units == PIECE && IS_HIGH_SURROGATE(path[units - 1])) --units;
-        int len =
-            WideCharToMultiByte(CP_ACP, flags, path, units, ansi, sizeof ansi, nullptr, nullptr);
-        if (len > 0) {
-            put_text(out, std::string_view(ansi, static_cast<std::size_t>(len)));
-        } else {
-            for (int i = 0; i < units; ++i) put_byte(out, '?');
-        }
-        path += units;
-    }
-}
-#else
-void put_path(output_channel& out, const char* path) { put_text(out, path); }
-#endif
 
 } // namespace sjdump

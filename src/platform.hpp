@@ -1,13 +1,10 @@
 // The few calls that differ between Linux and Windows: opening and reading
-// the input file, writing standard output in binary mode, error texts, and
-// how a path is shown.
+// the input file, writing standard output in binary mode, error texts.
 #pragma once
 
 #include <cstddef>
 
 namespace sjdump {
-
-struct output_channel;
 
 #ifdef _WIN32
 // The Windows program takes its argument in UTF-16 (wmain), so that it opens
@@ -40,11 +37,5 @@ void close_file(int fd);
 
 // The platform's own text for an errno value.
 const char* error_text(int error);
-
-// Writes path as a console of the system's code page shows it: on Linux its
-// bytes as they are; on Windows converted to the ANSI code page, where a
-// character that the code page lacks becomes its default character ('?'),
-// never a look-alike.
-void put_path(output_channel& out, const path_char* path);
 
 } // namespace sjdump

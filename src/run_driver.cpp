@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "dump_line.hpp"
+#include "shown_path.hpp"
 
 namespace sjdump {
 
@@ -12,9 +13,19 @@ namespace {
 constexpr std::string_view COLUMN_HEADING =
     " ********* 16\x90\x69\x95\x5C\x8E\xA6 **************   *** \x83\x66\x81\x5B\x83\x5E ***\n";
 
+// The path in code page 932, as the rest of the output; never taken as a
+// format.
+void put_shown_path(output_channel& out, const path_char* path) {
+    shown_path at = start_shown_path(path);
+    unsigned char piece[SHOWN_PIECE_ROOM];
+    while (std::size_t n = next_shown_piece(at, piece)) {
+        put_text(out, std::string_view(reinterpret_cast<const char*>(piece), n));
+    }
+}
+
 void write_heading(output_channel& out, const path_char* path) {
     put_text(out, "\nFile: ");
-    put_path(out, path); // the path as typed, never taken as a format
+    put_shown_path(out, path);
     put_text(out, "\n\n");
     put_text(out, COLUMN_HEADING);
     put_text(out, "\n");
@@ -22,7 +33,7 @@ void write_heading(output_channel& out, const path_char* path) {
 
 void write_open_failure(output_channel& out, const path_char* path, int error) {
     put_text(out, "Cannot open \"");
-    put_path(out, path);
+    put_shown_path(out, path);
     put_text(out, "\": ");
     put_text(out, error_text(error));
     put_text(out, "\n");

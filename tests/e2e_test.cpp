@@ -130,35 +130,52 @@ const std::vector<e2e_case>& cases() {
          heading("\x80\xA0\xFF.txt") + " 41" + spaces(34) + "A\r\n", 0, platform::native},
         {"missing_path_with_high_bytes", {}, {"%n\x80\xFF"},
          "Cannot open \"%n\x80\xFF\": No such file or directory\r\n", 1, platform::native},
-        // Under a Japanese locale Wine runs with the ANSI code page 932: the
-        // name reaches the program, and its file line, in Shift-JIS.
-        {"japanese_file_name", {file("\u65E5\u672C.txt", "J\r\n")}, {"\u65E5\u672C.txt"},
-         heading("\x93\xFA\x96\x7B.txt") + " 4A 0A" + spaces(32) + "J\r\n", 0,
-         platform::windows},
-        // The Windows program opens the file named, whatever its name; its
-        // file line shows a character that code page 932 lacks as '?' (one
-        // for each UTF-16 unit), never as a look-alike: U+00A5 is not the
-        // backslash, so a\b.txt beside it is not what is dumped.
+        // The path is shown in code page 932 like the rest of the output,
+        // on both systems and whatever the system's code page: a character
+        // as its bytes where they read back as it, else '?' (one for each
+        // UTF-16 unit), never a look-alike.
+        {"japanese_name", {file("\u65E5\u672C\u8A9E.txt", "J\r\n")}, {"\u65E5\u672C\u8A9E.txt"},
+         heading("\x93\xFA\x96\x7B\x8C\xEA.txt") + " 4A 0A" + spaces(32) + "J\r\n", 0},
+        // U+00A5 is not the backslash: a/b.txt and a\b.txt beside it are not
+        // what is dumped.
         {"yen_sign_names_its_own_file",
-         {{fixture::directory, "a", ""}, file("a/b.txt", "wrong\r\n"),
+         {{fixture::directory, "a", ""}, file("a/b.txt", "wrong\r\n"), file("a\\b.txt", "wrong\r\n"),
           file("a\u00A5b.txt", "yen\r\n")},
-         {"a\u00A5b.txt"}, heading("a?b.txt") + " 79 65 6E 0A" + spaces(26) + "yen\r\n", 0,
-         platform::windows},
+         {"a\u00A5b.txt"}, heading("a?b.txt") + " 79 65 6E 0A" + spaces(26) + "yen\r\n", 0},
         {"division_slash_names_its_own_file",
          {{fixture::directory, "a", ""}, file("a/b.txt", "wrong\r\n"),
           file("a\u2215b.txt", "div\r\n")},
-         {"a\u2215b.txt"}, heading("a?b.txt") + " 64 69 76 0A" + spaces(26) + "div\r\n", 0,
-         platform::windows},
+         {"a\u2215b.txt"}, heading("a?b.txt") + " 64 69 76 0A" + spaces(26) + "div\r\n", 0},
+        {"fullwidth_tilde", {file("\uFF5E.txt", "")}, {"\uFF5E.txt"},
+         heading("\x81\x60.txt"), 0},
+        {"wave_dash_is_not_the_fullwidth_tilde", {file("\u301C.txt", "")}, {"\u301C.txt"},
+         heading("?.txt"), 0},
+        {"small_roman_one_as_windows_writes_it", {file("\u2170.txt", "")}, {"\u2170.txt"},
+         heading("\xFA\x40.txt"), 0},
+        {"ibm_extension_kanji", {file("\u7E8A.txt", "")}, {"\u7E8A.txt"},
+         heading("\xFA\x5C.txt"), 0},
+        {"fullwidth_backslash", {file("\uFF3C.txt", "")}, {"\uFF3C.txt"},
+         heading("\x81\x5F.txt"), 0},
+        {"latin_accent", {file("caf\u00E9.txt", "")}, {"caf\u00E9.txt"},
+         heading("caf?.txt"), 0},
         {"hangul_name", {file("\uD55C\uAD6D.txt", "K\r\n")}, {"\uD55C\uAD6D.txt"},
-         heading("??.txt") + " 4B 0A" + spaces(32) + "K\r\n", 0, platform::windows},
+         heading("??.txt") + " 4B 0A" + spaces(32) + "K\r\n", 0},
+        {"halfwidth_katakana", {file("\uFF76\uFF80\uFF76\uFF85.txt", "")},
+         {"\uFF76\uFF80\uFF76\uFF85.txt"}, heading("\xB6\xC0\xB6\xC5.txt"), 0},
+        {"missing_japanese_name", {}, {"\u7121\u3044.txt"},
+         "Cannot open \"\x96\xB3\x82\xA2.txt\": No such file or directory\r\n", 1},
+        // Beyond U+FFFF: one '?' for each UTF-16 unit, on both systems.
         {"emoji_name", {file("\U0001F600.txt", "E\r\n")}, {"\U0001F600.txt"},
-         heading("??.txt") + " 45 0A" + spaces(32) + "E\r\n", 0, platform::windows},
+         heading("??.txt") + " 45 0A" + spaces(32) + "E\r\n", 0},
         {"kanji_outside_code_page_932", {file("\U00020BB7\u91CE\u5BB6.txt", "Y\r\n")},
          {"\U00020BB7\u91CE\u5BB6.txt"},
-         heading("??\x96\xEC\x89\xC6.txt") + " 59 0A" + spaces(32) + "Y\r\n", 0,
-         platform::windows},
+         heading("??\x96\xEC\x89\xC6.txt") + " 59 0A" + spaces(32) + "Y\r\n", 0},
         {"missing_name_outside_code_page_932", {}, {"\uD55C\U0001F600.txt"},
-         "Cannot open \"???.txt\": No such file or directory\r\n", 1, platform::windows},
+         "Cannot open \"???.txt\": No such file or directory\r\n", 1},
+        // A Linux name that is not UTF-8 (most often Shift-JIS already, as
+        // from an old archive) is shown as its bytes.
+        {"shift_jis_name_as_its_bytes", {file("\x93\xFA.txt", "")}, {"\x93\xFA.txt"},
+         heading("\x93\xFA.txt"), 0, platform::native},
     };
     // clang-format on
     return table;
@@ -236,6 +253,31 @@ std::vector<e2e_case> cases_for_this_platform() {
         if (tc.only != other) rows.push_back(tc);
     }
     return rows;
+}
+
+// The README's way to read a dump on Linux: the whole output, the file line
+// included, converts from code page 932 to UTF-8.
+TEST(readable, a_japanese_name_and_its_dump_read_back_through_iconv) {
+    if (options().windows) GTEST_SKIP() << "a Linux pipeline";
+    fs::path dir = case_dir("iconv");
+    make_fixtures(dir,
+                  {file("\u65E5\u672C\u8A9E.txt", "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\r\nOK\r\n")});
+    std::vector<std::string> shell = {"/bin/sh", "-c", "\"$0\" \"$1\" | iconv -f CP932 -t UTF-8"};
+    std::vector<std::string> saved = options().command;
+    options().command = shell;
+    options().command.push_back(saved.front());
+    run_result r = run_command({dir, {"\u65E5\u672C\u8A9E.txt"}});
+    options().command = saved;
+    std::string heading_line = "\r\nFile: \u65E5\u672C\u8A9E.txt\r\n";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.substr(0, heading_line.size()), heading_line);
+    EXPECT_NE(
+        r.out.find(" 93 FA 96 7B 8C EA 82 CC 0A" + spaces(11) + "\u65E5\u672C\u8A9E\u306E\r\n"),
+        std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(" 4F 4B 0A" + spaces(29) + "OK\r\n"), std::string::npos) << r.out;
+    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(table, e2e, ::testing::ValuesIn(cases_for_this_platform()),

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ clang libgtest-dev libclang-rt-14-dev cppcheck clang-tidy
           g++-mingw-w64-x86-64-posix wine64 locales icoutils
-          mandoc lintian dpkg-dev man-db groff-base)
+          mandoc lintian dpkg-dev man-db groff-base python3)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

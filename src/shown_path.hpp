@@ -1,0 +1,41 @@
+// How the tool shows a path in its output: in code page 932, as the heading
+// and the text column are, on every system, so that the whole output reads
+// in one encoding.
+//
+// A character is written as its code page 932 bytes where those bytes read
+// back as the same character; any other character becomes '?' (one for each
+// UTF-16 unit on Windows, and so two for a character beyond U+FFFF on Linux
+// as well), never a look-alike. On Linux a path that is not UTF-8 is shown
+// as its bytes: such a name is most often Shift-JIS already.
+#pragma once
+
+#include <cstddef>
+
+#include "platform.hpp"
+
+namespace sjdump {
+
+// The most bytes that one piece of a shown path takes.
+inline constexpr std::size_t SHOWN_PIECE_ROOM = 512;
+
+// Where the showing of a path has got to.
+struct shown_path {
+    const path_char* next = nullptr;
+    bool as_bytes = false; // not UTF-8: shown as the bytes it is
+};
+
+shown_path start_shown_path(const path_char* path);
+
+// Writes the code page 932 bytes of the next whole characters of the path
+// into out, at most SHOWN_PIECE_ROOM of them, and returns their count; 0
+// once the path is done.
+std::size_t next_shown_piece(shown_path& at, unsigned char* out);
+
+#ifndef _WIN32
+// The code page 932 bytes of one character of the Basic Multilingual Plane
+// beyond ASCII, as a table entry holds them; 0 when the code page lacks it.
+// (Windows has its own converter.)
+unsigned cp932_bytes(unsigned code_point);
+#endif
+
+} // namespace sjdump

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "bounds_check.hpp"
 #include "byte_values.hpp"
 #include "output_channel.hpp"
 
@@ -30,6 +31,20 @@ inline constexpr std::size_t TEXT_COLUMN_FULL = 37;
 // cell, reaches furthest.
 inline constexpr std::size_t DUMP_LINE_ROOM = std::size_t{3} * BYTES_PER_LINE + TEXT_COLUMN_AT_LF;
 
+// The furthest byte of every write of a dump line, counted from the start of
+// its room, stays inside the room, and the room inside the output buffer:
+// a cell of 4 bytes behind 11 cells;
+static_assert(3 * (BYTES_PER_LINE - 1) + 4 <= DUMP_LINE_ROOM);
+// the filler behind 12 cells, when an LF is the 12th byte;
+static_assert(3 * BYTES_PER_LINE + TEXT_COLUMN_AT_LF <= DUMP_LINE_ROOM);
+// line_buf, which is the text of a full line, and its CR LF;
+static_assert(TEXT_COLUMN_FULL + BYTES_PER_LINE + 2 <= DUMP_LINE_ROOM);
+// the 12 bytes copied to the text column of a line closed by LF, and the
+// CR LF that takes the place of its LF;
+static_assert(TEXT_COLUMN_AT_LF + BYTES_PER_LINE <= DUMP_LINE_ROOM);
+static_assert(TEXT_COLUMN_AT_LF + BYTES_PER_LINE - 1 + 2 <= DUMP_LINE_ROOM);
+static_assert(DUMP_LINE_ROOM <= OUTPUT_BUFFER_SIZE);
+
 // The open dump line. Its bytes are kept where a full line shows them, in
 // the text column at room + TEXT_COLUMN_FULL: that is its line_buf, and a
 // full line's text needs no copy.
@@ -39,6 +54,17 @@ struct dump_line {
 };
 
 inline unsigned char* line_buf(const dump_line& line) { return line.room + TEXT_COLUMN_FULL; }
+
+// Every write into a dump line's room goes through these two, which check
+// in the checked builds that the bytes written lie inside the room.
+inline void put_bytes(const dump_line& line, unsigned char* at, const void* from, std::size_t n) {
+    check_bounds(at >= line.room && at + n <= line.room + DUMP_LINE_ROOM);
+    std::memcpy(at, from, n);
+}
+inline void put_spaces(const dump_line& line, unsigned char* at, std::size_t n) {
+    check_bounds(at >= line.room && at + n <= line.room + DUMP_LINE_ROOM);
+    std::memset(at, ' ', n);
+}
 
 constexpr unsigned char hex_digit(unsigned v) {
     return static_cast<unsigned char>("0123456789ABCDEF"[v & 0x0F]);
@@ -64,8 +90,7 @@ inline bool open_line(dump_line& line, output_channel& out) {
 // Ends the line's output at `end` with CR LF, adds the line to the output
 // and opens the next line.
 inline bool end_line(dump_line& line, output_channel& out, unsigned char* end) {
-    end[0] = CR;
-    end[1] = LF;
+    put_bytes(line, end, "\r\n", 2);
     out.used = static_cast<std::size_t>(end + 2 - out.buf.data());
     return open_line(line, out);
 }
@@ -75,8 +100,8 @@ inline bool end_line(dump_line& line, output_channel& out, unsigned char* end) {
 inline bool close_line_at_lf(dump_line& line, output_channel& out) {
     std::array<unsigned char, BYTES_PER_LINE> text;
     std::memcpy(text.data(), line_buf(line), BYTES_PER_LINE);
-    std::memset(line.room + 3 * line.line_len, ' ', TEXT_COLUMN_AT_LF);
-    std::memcpy(line.room + TEXT_COLUMN_AT_LF, text.data(), BYTES_PER_LINE);
+    put_spaces(line, line.room + 3 * line.line_len, TEXT_COLUMN_AT_LF);
+    put_bytes(line, line.room + TEXT_COLUMN_AT_LF, text.data(), BYTES_PER_LINE);
     return end_line(line, out, line.room + TEXT_COLUMN_AT_LF + line.line_len - 1);
 }
 
@@ -86,8 +111,8 @@ inline bool close_line_at_lf(dump_line& line, output_channel& out) {
 // go out, and the run ends.
 inline bool dump_byte(dump_line& line, output_channel& out, unsigned char b) {
     std::size_t len = line.line_len;
-    line_buf(line)[len] = b;
-    std::memcpy(line.room + 3 * len, HEX_CELLS[b].data(), 4);
+    put_bytes(line, line_buf(line) + len, &b, 1);
+    put_bytes(line, line.room + 3 * len, HEX_CELLS[b].data(), 4);
     line.line_len = len + 1;
     if (b == LF) return close_line_at_lf(line, out);
     if (len + 1 == BYTES_PER_LINE) return end_line(line, out, line_buf(line) + BYTES_PER_LINE);
@@ -99,7 +124,7 @@ inline bool dump_byte(dump_line& line, output_channel& out, unsigned char b) {
 inline void end_dump(dump_line& line, output_channel& out) {
     if (line.line_len == 0) return;
     unsigned char* cells_end = line.room + 3 * line.line_len;
-    std::memset(cells_end, ' ', static_cast<std::size_t>(line_buf(line) - cells_end));
+    put_spaces(line, cells_end, static_cast<std::size_t>(line_buf(line) - cells_end));
     end_line(line, out, line_buf(line) + line.line_len);
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "bounds_check.hpp"
 #include "byte_values.hpp"
 
 namespace sjdump {
@@ -41,6 +42,7 @@ void flush(output_channel& out);
 // checks; null once the channel has failed.
 inline unsigned char* reserve(output_channel& out, std::size_t n) {
     if (OUTPUT_BUFFER_SIZE - out.used < n) flush(out);
+    check_bounds(out.used + n <= OUTPUT_BUFFER_SIZE);
     return out.failed ? nullptr : out.buf.data() + out.used;
 }
 

@@ -8,6 +8,7 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+#include <winternl.h>
 #else
 #include <unistd.h>
 #endif
@@ -54,9 +55,11 @@ int open_for_reading(const path_char* path, int& fd) {
         int error = errno;
 #ifdef _WIN32
         // Windows refuses to open a directory as a file and says only
-        // "Permission denied"; name the real reason, as on Linux.
-        struct _stat info {};
-        if (error == EACCES && _wstat(path, &info) == 0 && (info.st_mode & _S_IFDIR) != 0) {
+        // "Permission denied"; name the real reason, as on Linux. The file
+        // system itself is asked: _wstat fails on a trailing backslash.
+        DWORD attributes = GetFileAttributesW(path);
+        if (error == EACCES && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             error = EISDIR;
         }
 #endif
@@ -89,6 +92,51 @@ long write_some(int fd, const unsigned char* buf, std::size_t size) {
 }
 
 void close_file(int fd) { sys_close(fd); }
+
+#ifdef _WIN32
+namespace {
+
+// A file's index on its volume, and its size: what Wine still tells of a
+// handle that a Unix shell's redirection gave the program.
+bool index_and_size(HANDLE file, LONGLONG& index, LONGLONG& size) {
+    IO_STATUS_BLOCK io{};
+    FILE_INTERNAL_INFORMATION internal{};
+    FILE_STANDARD_INFO standard{};
+    if (NtQueryInformationFile(file, &io, &internal, sizeof internal, FileInternalInformation) <
+            0 ||
+        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) {
+        return false;
+    }
+    index = internal.IndexNumber.QuadPart;
+    size = standard.EndOfFile.QuadPart;
+    return true;
+}
+
+} // namespace
+
+bool is_standard_output(int fd) {
+    auto in = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    auto out = reinterpret_cast<HANDLE>(_get_osfhandle(STDOUT_FD));
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE) return false;
+    if (GetFileType(out) != FILE_TYPE_DISK) return false;
+    BY_HANDLE_FILE_INFORMATION a{}, b{};
+    if (GetFileInformationByHandle(in, &a) && GetFileInformationByHandle(out, &b)) {
+        return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+               a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+    }
+    // Without the volume, the same index and the same size tell one file.
+    LONGLONG in_index = 0, in_size = 0, out_index = 0, out_size = 0;
+    return index_and_size(in, in_index, in_size) && index_and_size(out, out_index, out_size) &&
+           in_index == out_index && in_size == out_size;
+}
+#else
+bool is_standard_output(int fd) {
+    struct stat in {
+    }, out{};
+    return fstat(STDOUT_FD, &out) == 0 && S_ISREG(out.st_mode) && fstat(fd, &in) == 0 &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+#endif
 
 const char* error_text(int error) { return std::strerror(error); }
 

@@ -35,6 +35,10 @@ long write_some(int fd, const unsigned char* buf, std::size_t size);
 
 void close_file(int fd);
 
+// Whether standard output is a file on disk, and the very file that fd has
+// open: a dump into its own input would read its own output for ever.
+bool is_standard_output(int fd);
+
 // The platform's own text for an errno value.
 const char* error_text(int error);
 

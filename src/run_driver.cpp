@@ -23,6 +23,8 @@ void put_shown_path(output_channel& out, const path_char* path) {
     }
 }
 
+constexpr std::string_view INPUT_IS_OUTPUT = "Input file is the output file";
+
 void write_heading(output_channel& out, const path_char* path) {
     put_text(out, "\nFile: ");
     put_shown_path(out, path);
@@ -31,11 +33,14 @@ void write_heading(output_channel& out, const path_char* path) {
     put_text(out, "\n");
 }
 
-void write_open_failure(output_channel& out, const path_char* path, int error) {
-    put_text(out, "Cannot open \"");
+// "Cannot open" or "Cannot read", the path and the reason, on a line.
+void write_failure(output_channel& out, std::string_view what, const path_char* path,
+                   std::string_view reason) {
+    put_text(out, what);
+    put_text(out, " \"");
     put_shown_path(out, path);
     put_text(out, "\": ");
-    put_text(out, error_text(error));
+    put_text(out, reason);
     put_text(out, "\n");
 }
 
@@ -49,11 +54,19 @@ int run(output_channel& out, int argc, path_char** argv) {
     const path_char* path = argv[1];
     text_input in;
     if (int error = open(in, path); error != 0) {
-        write_open_failure(out, path, error);
+        write_failure(out, "Cannot open", path, error_text(error));
+        return EXIT_FAILED;
+    }
+    // sjdump f >> f: nothing is read, and the file keeps what it holds.
+    if (is_standard_output(in.fd)) {
+        release(in);
+        write_failure(out, "Cannot open", path, INPUT_IS_OUTPUT);
         return EXIT_FAILED;
     }
     write_heading(out, path);
     int status = dump_input(in, out);
+    // A dump cut short by a read error must not look complete.
+    if (in.read_failed) write_failure(out, "Cannot read", path, error_text(in.read_error));
     release(in);
     return status;
 }

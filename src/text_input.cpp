@@ -1,6 +1,9 @@
 #include "text_input.hpp"
 
+#include <cerrno>
 #include <cstring>
+
+#include "bounds_check.hpp"
 
 namespace sjdump {
 
@@ -27,6 +30,7 @@ void open_source(text_input& in, byte_source source) {
     in.source = source;
     in.ended = false;
     in.read_failed = false;
+    in.read_error = 0;
 }
 
 void release(text_input& in) {
@@ -42,9 +46,12 @@ input_cursor refill(text_input& in) {
     if (n <= 0) {
         in.ended = true;
         in.read_failed = n < 0;
+        // A source that failed without saying why failed all the same.
+        in.read_error = n < 0 ? (errno != 0 ? errno : EIO) : 0;
         return {};
     }
     auto len = static_cast<std::size_t>(n);
+    check_bounds(len < in.block.size()); // the block keeps room for the CR
     // Cut the block at the first Ctrl-Z here, once per block, so that
     // next_byte has only the CR to look for.
     if (const void* stop = std::memchr(start, CTRL_Z, len)) {

@@ -15,7 +15,7 @@ inline constexpr std::size_t INPUT_BLOCK_SIZE = std::size_t{64} * 1024;
 
 // Where the raw bytes come from: a file, or a script of blocks in tests.
 // read fills up to size bytes and returns the count, 0 at the end, or -1
-// after a read error.
+// after a read error, with errno set as read(2) sets it.
 struct byte_source {
     long (*read)(void* context, unsigned char* buf, std::size_t size) = nullptr;
     void* context = nullptr;
@@ -41,6 +41,7 @@ struct text_input {
     int fd = -1;              // the open file, when the source is one
     bool ended = false;       // nothing more will be read from the source
     bool read_failed = false; // the input was ended by a read error
+    int read_error = 0;       // its errno value
     std::array<unsigned char, INPUT_BLOCK_SIZE + 1> block; // and room for the CR behind it
 };
 

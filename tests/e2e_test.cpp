@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,28 @@ const std::vector<e2e_case>& cases() {
          "Cannot open \"missing.txt\": No such file or directory\r\n", 1},
         {"directory", {{fixture::directory, "dir", ""}}, {"dir"},
          "Cannot open \"dir\": Is a directory\r\n", 1},
+        {"directory_with_a_slash", {{fixture::directory, "dir", ""}}, {"dir/"},
+         "Cannot open \"dir/\": Is a directory\r\n", 1},
+        // Every Windows spelling of a directory, a drive's included.
+        {"directory_with_a_backslash", {{fixture::directory, "sub", ""}}, {"sub\\"},
+         "Cannot open \"sub\\\": Is a directory\r\n", 1, platform::windows},
+        {"directory_with_two_backslashes", {{fixture::directory, "sub", ""}}, {"sub\\\\"},
+         "Cannot open \"sub\\\\\": Is a directory\r\n", 1, platform::windows},
+        {"directory_with_two_slashes", {{fixture::directory, "sub", ""}}, {"sub//"},
+         "Cannot open \"sub//\": Is a directory\r\n", 1, platform::windows},
+        {"directory_with_backslash_and_slash", {{fixture::directory, "sub", ""}}, {"sub\\/"},
+         "Cannot open \"sub\\/\": Is a directory\r\n", 1, platform::windows},
+        {"drive", {}, {"Z:"}, "Cannot open \"Z:\": Is a directory\r\n", 1, platform::windows},
+        {"drive_root", {}, {"Z:\\"}, "Cannot open \"Z:\\\": Is a directory\r\n", 1,
+         platform::windows},
+        // (\\?\Z: without the backslash is the volume itself, a device.)
+        {"drive_root_as_a_device_path", {}, {"\\\\?\\Z:\\"},
+         "Cannot open \"\\\\?\\Z:\\\": Is a directory\r\n", 1, platform::windows},
+        // A read error ends the dump with a line that says so, after the
+        // heading: the first read of this file fails with EIO.
+        {"read_error_is_shown", {}, {"/proc/self/mem"},
+         heading("/proc/self/mem") + "Cannot read \"/proc/self/mem\": Input/output error\r\n", 1,
+         platform::native},
         {"dangling_link", {{fixture::symlink, "link", "nowhere"}}, {"link"},
          "Cannot open \"link\": No such file or directory\r\n", 1, platform::native},
         {"missing_file_with_percent", {}, {"%s%n.txt"},
@@ -255,6 +279,63 @@ std::vector<e2e_case> cases_for_this_platform() {
     return rows;
 }
 
+// Runs `sh -c SCRIPT` in dir, with the command under test as "$@".
+run_result run_script(const fs::path& dir, const std::string& script) {
+    std::vector<std::string> saved = options().command;
+    options().command = {"/bin/sh", "-c", script, "sh"};
+    options().command.insert(options().command.end(), saved.begin(), saved.end());
+    run_result r = run_command({dir, {}});
+    options().command = saved;
+    return r;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A dump whose output is its own input would read what it writes until the
+// disk is full: it reads nothing, and the file gains the failure line alone.
+// Output to another file, or a pipe on the input side, is a dump as ever.
+TEST(self_output, a_dump_into_its_own_input_is_refused) {
+    const std::string text = "AB\r\nC\r\n";
+    const std::string refused = "Cannot open \"f.txt\": Input file is the output file\r\n";
+    const std::string dump = heading("f.txt") + ROAD_DUMP;
+    struct row {
+        std::string script;
+        std::string f; // f.txt afterwards
+        std::string g; // g.txt afterwards
+        int status;
+    };
+    std::vector<row> rows = {
+        {"\"$@\" f.txt >> f.txt", text + refused, "", 1},
+        {"\"$@\" f.txt > f.txt", refused, "", 1},
+        {"\"$@\" f.txt >> g.txt", text, dump, 0},
+    };
+    if (options().windows) {
+        // cmd's own >>, the program named by its Windows path on drive Z:.
+        std::string exe = "Z:" + options().command.back();
+        std::replace(exe.begin(), exe.end(), '/', '\\');
+        rows.push_back({"\"$1\" cmd /c \"" + exe + " f.txt >> f.txt\"", text + refused, "", 1});
+    } else {
+        rows.push_back({"\"$@\" /dev/stdin < f.txt >> f.txt",
+                        text + "Cannot open \"/dev/stdin\": Input file is the output file\r\n", "",
+                        1});
+        rows.push_back(
+            {"cat f.txt | \"$@\" /dev/stdin >> g.txt", text, heading("/dev/stdin") + ROAD_DUMP, 0});
+    }
+    for (const row& r : rows) {
+        fs::path dir = case_dir("self_output");
+        make_fixtures(dir, {file("f.txt", text)});
+        run_result result = run_script(dir, r.script);
+        EXPECT_EQ(result.status, r.status) << r.script;
+        EXPECT_EQ(result.out, "") << r.script;
+        EXPECT_EQ(shown(read_file(dir / "f.txt")), shown(r.f)) << r.script;
+        EXPECT_EQ(shown(read_file(dir / "g.txt")), shown(r.g)) << r.script;
+        fs::remove_all(dir);
+    }
+}
+
 // The README's way to read a dump on Linux: the whole output, the file line
 // included, converts from code page 932 to UTF-8.
 TEST(readable, a_japanese_name_and_its_dump_read_back_through_iconv) {
@@ -262,16 +343,11 @@ TEST(readable, a_japanese_name_and_its_dump_read_back_through_iconv) {
     fs::path dir = case_dir("iconv");
     make_fixtures(dir,
                   {file("\u65E5\u672C\u8A9E.txt", "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\r\nOK\r\n")});
-    std::vector<std::string> shell = {"/bin/sh", "-c", "\"$0\" \"$1\" | iconv -f CP932 -t UTF-8"};
-    std::vector<std::string> saved = options().command;
-    options().command = shell;
-    options().command.push_back(saved.front());
-    run_result r = run_command({dir, {"\u65E5\u672C\u8A9E.txt"}});
-    options().command = saved;
-    std::string heading_line = "\r\nFile: \u65E5\u672C\u8A9E.txt\r\n";
+    run_result r = run_script(dir, "\"$@\" \u65E5\u672C\u8A9E.txt | iconv -f CP932 -t UTF-8");
+    const std::string file_line = "\r\nFile: \u65E5\u672C\u8A9E.txt\r\n";
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out.substr(0, heading_line.size()), heading_line);
+    EXPECT_EQ(r.out.substr(0, file_line.size()), file_line);
     EXPECT_NE(
         r.out.find(" 93 FA 96 7B 8C EA 82 CC 0A" + spaces(11) + "\u65E5\u672C\u8A9E\u306E\r\n"),
         std::string::npos)

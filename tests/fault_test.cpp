@@ -18,12 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// These faults are Linux's (signals, /dev/full, FIFOs): the Windows run
+// leaves them out.
+class faults : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (options().windows) GTEST_SKIP() << "Linux only";
+    }
+};
+
 fs::path write_file(const fs::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
 
-TEST(faults, output_to_dev_full_fails_with_status_1) {
+TEST_F(faults, output_to_dev_full_fails_with_status_1) {
     fs::path dir = case_dir("dev_full");
     write_file(dir / "in.txt", mixed_text(300000));
     run_result r = run_command({dir, {"in.txt"}, stdout_to::dev_full});
@@ -32,7 +41,7 @@ TEST(faults, output_to_dev_full_fails_with_status_1) {
     fs::remove_all(dir);
 }
 
-TEST(faults, closed_output_fails_with_status_1) {
+TEST_F(faults, closed_output_fails_with_status_1) {
     fs::path dir = case_dir("closed");
     write_file(dir / "small.txt", "AB\r\n");
     write_file(dir / "big.txt", mixed_text(300000));
@@ -46,7 +55,7 @@ TEST(faults, closed_output_fails_with_status_1) {
 }
 
 // "Argument Error!" that can't be written keeps its own status.
-TEST(faults, argument_error_into_a_closed_output_keeps_status_2) {
+TEST_F(faults, argument_error_into_a_closed_output_keeps_status_2) {
     fs::path dir = case_dir("closed_arguments");
     for (auto out : {stdout_to::closed, stdout_to::dev_full}) {
         run_result r = run_command({dir, {}, out});
@@ -57,7 +66,7 @@ TEST(faults, argument_error_into_a_closed_output_keeps_status_2) {
 }
 
 // An endless input into a full device: the first failed write ends the run.
-TEST(faults, endless_input_into_a_full_device_ends_at_the_first_write) {
+TEST_F(faults, endless_input_into_a_full_device_ends_at_the_first_write) {
     fs::path dir = case_dir("zero_to_full");
     run_result r = run_command({dir, {"/dev/zero"}, stdout_to::dev_full});
     EXPECT_EQ(r.status, 1);
@@ -68,7 +77,7 @@ TEST(faults, endless_input_into_a_full_device_ends_at_the_first_write) {
 // A reader that stops and continues the program many times: its writes
 // into the pipe come back short, and the output is still exactly the dump
 // that a run into a file gives (the plain model's).
-TEST(faults, a_writer_stopped_and_continued_gives_the_same_bytes) {
+TEST_F(faults, a_writer_stopped_and_continued_gives_the_same_bytes) {
     fs::path dir = case_dir("stop_continue");
     const std::string text = mixed_text(2000000);
     write_file(dir / "in.txt", text);
@@ -86,7 +95,7 @@ TEST(faults, a_writer_stopped_and_continued_gives_the_same_bytes) {
 // The reader takes 100 bytes of a dump of 256 MiB of zeros (over 1 GiB of
 // output) and goes away: the run must end there, by SIGPIPE, or with status
 // 1 where SIGPIPE is ignored, and not dump the rest.
-TEST(faults, a_reader_that_goes_away_ends_the_run) {
+TEST_F(faults, a_reader_that_goes_away_ends_the_run) {
     fs::path dir = case_dir("reader_gone");
     fs::resize_file(write_file(dir / "zeros.bin", ""), 256U << 20);
     run_result r = run_command({dir, {"zeros.bin"}, stdout_to::pipe, 100});
@@ -102,7 +111,7 @@ TEST(faults, a_reader_that_goes_away_ends_the_run) {
 
 // A FIFO whose writer hands over a few bytes at a time, with pauses, gives
 // the same dump as the same bytes in a file.
-TEST(faults, a_slow_fifo_dumps_like_a_file) {
+TEST_F(faults, a_slow_fifo_dumps_like_a_file) {
     fs::path dir = case_dir("fifo");
     const std::string text = mixed_text(3000) + "no line end";
     write_file(dir / "file", text);

@@ -2,6 +2,7 @@
 // input or a read error.
 #pragma once
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,7 +18,11 @@ struct memory_source {
     static long read(void* context, unsigned char* buf, std::size_t size) {
         auto& self = *static_cast<memory_source*>(context);
         ++self.reads;
-        if (self.next == self.blocks.size()) return self.fail_at_end ? -1 : 0;
+        if (self.next == self.blocks.size()) {
+            if (!self.fail_at_end) return 0;
+            errno = EIO;
+            return -1;
+        }
         std::string& block = self.blocks[self.next];
         std::size_t n = block.size() < size ? block.size() : size;
         std::memcpy(buf, block.data(), n);

@@ -4,8 +4,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include "memory_source.hpp"
 
@@ -83,6 +85,7 @@ TEST(text_input, a_read_error_ends_the_input_after_what_was_read) {
     sjdump::input_cursor at;
     EXPECT_EQ(deliver_all(in, at), "AB\nCD");
     EXPECT_TRUE(in.read_failed);
+    EXPECT_EQ(in.read_error, EIO) << "the reason, for the failure line";
     EXPECT_EQ(next_byte(in, at), END_OF_INPUT);
     EXPECT_EQ(src.reads, 3) << "no read after the error";
 }
@@ -113,6 +116,37 @@ TEST(text_input, open_failures_name_their_reason) {
     text_input in;
     EXPECT_EQ(open(in, "/nonexistent/sjdump"), ENOENT);
     EXPECT_EQ(open(in, std::filesystem::temp_directory_path().c_str()), EISDIR);
+}
+
+// With standard input closed, open gets descriptor 0: a directory is still
+// refused, and a file is read and closed like any other.
+TEST(text_input, descriptor_0_is_a_descriptor_like_any_other) {
+    auto path = std::filesystem::temp_directory_path() / "sjdump_descriptor_0.txt";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("A\r\nB", f);
+    std::fclose(f);
+    int saved = ::dup(0);
+    ASSERT_GE(saved, 0);
+    ::close(0);
+
+    text_input in;
+    int dir_error = open(in, std::filesystem::temp_directory_path().c_str());
+    int file_error = open(in, path.c_str());
+    int fd = in.fd;
+    sjdump::input_cursor at;
+    std::string delivered = file_error == 0 ? deliver_all(in, at) : "";
+    release(in);
+    bool closed = ::fcntl(0, F_GETFD) < 0;
+
+    ::dup2(saved, 0);
+    ::close(saved);
+    std::filesystem::remove(path);
+    EXPECT_EQ(dir_error, EISDIR);
+    EXPECT_EQ(file_error, 0);
+    EXPECT_EQ(fd, 0);
+    EXPECT_EQ(delivered, "A\nB");
+    EXPECT_TRUE(closed) << "release closes descriptor 0 too";
 }
 
 } // namespace

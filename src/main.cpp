@@ -9,7 +9,14 @@ namespace {
 
 int run_process(int argc, sjdump::path_char** argv) {
     sjdump::output_channel out = sjdump::stdout_channel();
-    return sjdump::finish(out, sjdump::run(out, argc, argv));
+    int status = sjdump::finish(out, sjdump::run(out, argc, argv));
+#ifdef _WIN32
+    // Started from Explorer, the console closes when the program ends.
+    if (sjdump::waits_for_a_key(sjdump::read_start_facts())) {
+        sjdump::wait_for_a_key(sjdump::pause_prompt(sjdump::japanese_system(), argc != 2));
+    }
+#endif
+    return status;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
+#include <conio.h>
 #include <io.h>
 #include <windows.h>
 #include <winternl.h>
@@ -139,5 +140,59 @@ bool is_standard_output(int fd) {
 #endif
 
 const char* error_text(int error) { return std::strerror(error); }
+
+#ifdef _WIN32
+namespace {
+
+bool is_console(DWORD which) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+bool parent_is_explorer() {
+    PROCESS_BASIC_INFORMATION info{};
+    if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof info,
+                                  nullptr) < 0) {
+        return false;
+    }
+    auto parent_id = static_cast<DWORD>(info.InheritedFromUniqueProcessId);
+    HANDLE parent = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent_id);
+    if (parent == nullptr) return false;
+    wchar_t image[MAX_PATH * 4];
+    DWORD len = MAX_PATH * 4;
+    bool explorer = false;
+    if (QueryFullProcessImageNameW(parent, 0, image, &len)) {
+        const wchar_t* name = image;
+        for (const wchar_t* p = image; *p != L'\0'; ++p) {
+            if (*p == L'\\') name = p + 1;
+        }
+        explorer = _wcsicmp(name, L"explorer.exe") == 0;
+    }
+    CloseHandle(parent);
+    return explorer;
+}
+
+} // namespace
+
+start_facts read_start_facts() {
+    start_facts facts;
+    facts.output_is_console = is_console(STD_OUTPUT_HANDLE);
+    facts.input_is_console = is_console(STD_INPUT_HANDLE);
+    if (facts.output_is_console && facts.input_is_console) {
+        facts.parent_is_explorer = parent_is_explorer();
+    }
+    return facts;
+}
+
+bool japanese_system() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+
+void wait_for_a_key(const wchar_t* prompt) {
+    DWORD written = 0;
+    WriteConsoleW(GetStdHandle(STD_OUTPUT_HANDLE), prompt, static_cast<DWORD>(wcslen(prompt)),
+                  &written, nullptr);
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    _getwch();
+}
+#endif
 
 } // namespace sjdump

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "explorer_pause.hpp"
+
 namespace sjdump {
 
 #ifdef _WIN32
@@ -41,5 +43,18 @@ bool is_standard_output(int fd);
 
 // The platform's own text for an errno value.
 const char* error_text(int error);
+
+#ifdef _WIN32
+// How the program was started; the parent is looked up only when both
+// standard streams are consoles.
+start_facts read_start_facts();
+
+// Whether Windows speaks Japanese to its user.
+bool japanese_system();
+
+// Writes prompt to the console, never to a file or pipe, and waits for a
+// key.
+void wait_for_a_key(const wchar_t* prompt);
+#endif
 
 } // namespace sjdump

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Checks the Debian package as a user would meet it: its manual pages (lint,
-# and shown by man), its files, lintian, then install, use, uninstall.
-# Needs root (dpkg -i); run after `cmake --workflow --preset deb`.
+# and shown by man), its files, lintian, then install, use, uninstall, in a
+# root of its own. Run after `cmake --workflow --preset deb`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/deb
 fail() { echo "FAIL: $*"; exit 1; }
-[ "$(id -u)" -eq 0 ] || fail "installing the package needs root"
 version=$(sed -n 's/^project(sjdump VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 deb=$build/sjdump_${version}_amd64.deb
 [ -f "$deb" ] || fail "no package at $deb"
 
 echo "manual pages: mandoc -T lint, man -l"
-for page in $build/man/sjdump.1 $build/man/ja/sjdump.1; do
-    lint=$(mandoc -T lint "$page" 2>&1) || fail "mandoc -T lint $page: $lint"
+# The Japanese page keeps a sentence on one source line, as a break inside
+# Japanese text would show as a space: mandoc's note on lines of over 80
+# bytes (a style note, below its warnings) is left out for it alone.
+for checked in "$build/man/sjdump.1 style" "$build/man/ja/sjdump.1 warning"; do
+    read -r page level <<<"$checked"
+    lint=$(mandoc -T lint -W "$level" "$page" 2>&1) || fail "mandoc -T lint $page: $lint"
     [ -z "$lint" ] || fail "mandoc -T lint $page: $lint"
 done
 # Shown whole, without a warning from the formatter.
@@ -48,18 +51,30 @@ dpkg-deb -f "$deb" Depends | grep -q 'libc6' || fail "no computed dependency on 
 echo "lintian"
 lintian --allow-root --fail-on error,warning "$deb" || fail "lintian"
 
-echo "install, use, uninstall"
-dpkg -i "$deb" >/dev/null
-[ "$(command -v sjdump)" = /usr/bin/sjdump ] || fail "sjdump is not /usr/bin/sjdump"
-cmp <(sjdump tests/fixtures/sample.txt) <($build/sjdump tests/fixtures/sample.txt) ||
+# Into a root of its own, with a package database of its own: the test
+# leaves the machine's packages as they were, an sjdump installed before it
+# included. (The root's database lacks libc6, which the machine has.)
+echo "install, use, uninstall (in a root of the test's own)"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+before=$(dpkg -l 'sjdump' 2>/dev/null | grep '^ii' || true)
+dpkg --root="$root" --force-depends -i "$deb" >/dev/null 2>&1 || fail "dpkg -i"
+dpkg --root="$root" -s sjdump | grep -q "^Version: $version$" || fail "dpkg -s shows no version $version"
+cmp <("$root/usr/bin/sjdump" tests/fixtures/sample.txt) <($build/sjdump tests/fixtures/sample.txt) ||
     fail "the installed sjdump dumps otherwise than the build"
-[ "$(man -w sjdump)" = /usr/share/man/man1/sjdump.1.gz ] || fail "man sjdump"
+export MANPATH=$root/usr/share/man
+[ "$(man -w sjdump)" = "$root/usr/share/man/man1/sjdump.1.gz" ] || fail "man sjdump"
 LANG=ja_JP.UTF-8 MANPAGER=cat man sjdump 2>/dev/null | grep -q '^名前' || fail "LANG=ja_JP.UTF-8 man sjdump"
 MANPAGER=cat man sjdump 2>/dev/null | grep -q '^NAME' || fail "man sjdump shows no page"
-dpkg --purge sjdump >/dev/null
-! dpkg -s sjdump >/dev/null 2>&1 || fail "still installed"
-for f in /usr/bin/sjdump /usr/share/doc/sjdump /usr/share/man/man1/sjdump.1.gz \
-         /usr/share/man/ja/man1/sjdump.1.gz; do
-    [ ! -e "$f" ] || fail "$f is left after the package was removed"
+unset MANPATH
+dpkg --root="$root" --purge sjdump >/dev/null 2>&1 || fail "dpkg --purge"
+! dpkg --root="$root" -s sjdump >/dev/null 2>&1 || fail "still installed"
+for f in usr/bin/sjdump usr/share/doc/sjdump usr/share/man/man1/sjdump.1.gz \
+         usr/share/man/ja/man1/sjdump.1.gz; do
+    [ ! -e "$root/$f" ] || fail "$f is left after the package was removed"
 done
+[ "$(dpkg -l 'sjdump' 2>/dev/null | grep '^ii' || true)" = "$before" ] ||
+    fail "the machine's own sjdump package changed"
 echo "Debian package: ok ($(stat -c %s "$deb") bytes)"

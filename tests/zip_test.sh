@@ -15,5 +15,9 @@ trap 'rm -rf "$dir"' EXIT
 manual=$dir/sjdump-manual.txt
 [ "$(head -c 3 "$manual" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the manual has no byte order mark"
 [ "$(grep -c $'\r$' "$manual")" = "$(wc -l <"$manual")" ] || fail "the manual's lines do not all end in CR LF"
-grep -q '^NAME' "$manual" && grep -q '^名前' "$manual" || fail "the manual lacks a language"
+en=$(grep -n -m1 '^NAME' "$manual" | cut -d: -f1)
+ja=$(grep -n -m1 '^名前' "$manual" | cut -d: -f1)
+[ -n "$en" ] && [ -n "$ja" ] || fail "the manual lacks a language"
+((ja < en)) || fail "the Japanese half is not first"
+grep -q '^WINDOWS' "$manual" && grep -q '^WINDOWS での使い方' "$manual" || fail "the manual lacks its WINDOWS sections"
 "$e2e" --windows --gtest_filter='table/*road_example' -- /usr/lib/wine/wine64 "$dir/sjdump.exe"

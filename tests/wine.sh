@@ -3,8 +3,24 @@
 #   wine.sh start EXE   create the prefix if needed, keep a server running,
 #                       and make one warm-up run of EXE
 #   wine.sh stop        stop the server
-# WINEPREFIX, WINEDEBUG and the locale come from the environment.
+#   wine.sh e2e EXE E2E_TESTS [ARGS...]
+#                       the end-to-end tests against EXE, from start to stop,
+#                       in the environment that ctest gives them (a prefix in
+#                       build/wine-prefix unless WINEPREFIX is set)
+# For start and stop, WINEPREFIX, WINEDEBUG and the locale come from the
+# environment.
 set -euo pipefail
+if [ "$1" = e2e ]; then
+    export WINEPREFIX=${WINEPREFIX:-$PWD/build/wine-prefix} WINEDEBUG=-all
+    export WINEDLLOVERRIDES=mscoree,mshtml= LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+    exe=$2 e2e=$3
+    shift 3
+    bash "$0" start "$exe"
+    status=0
+    "$e2e" --windows "$@" -- /usr/lib/wine/wine64 "$exe" || status=$?
+    bash "$0" stop
+    exit "$status"
+fi
 : "${WINEPREFIX:?}"
 export WINEPREFIX
 
@@ -29,7 +45,7 @@ stop)
     wineserver -k || true
     ;;
 *)
-    echo "usage: wine.sh start EXE | stop" >&2
+    echo "usage: wine.sh start EXE | stop | e2e EXE E2E_TESTS [ARGS...]" >&2
     exit 2
     ;;
 esac

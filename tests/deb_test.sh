@@ -27,6 +27,25 @@ for shown in "C.UTF-8 $build/man/sjdump.1 NAME" "ja_JP.UTF-8 $build/man/ja/sjdum
     grep -q "^$heading" <<<"$out" || fail "man -l $page shows no $heading"
 done
 
+# At any width, no word is hyphenated, and messages and commands stay whole
+# on one line, so that what is copied from the page works.
+echo "manual pages at 60, 80 and 100 columns"
+literals=("Argument Error!" "Input file is the output file" "illegal input sequence"
+          "dpkg -s sjdump" 'cmd /c "sjdump memo.txt > memo-dump.txt"' "sjdump f >> f"
+          "iconv -f CP932 -t UTF-8" "shell:sendto" "chcp 932")
+for width in 60 80 100; do
+    for shown in "C.UTF-8 $build/man/sjdump.1" "ja_JP.UTF-8 $build/man/ja/sjdump.1"; do
+        read -r lang page <<<"$shown"
+        out=$(LANG=$lang MANWIDTH=$width MANPAGER=cat timeout 20 man -l "$page" 2>"$build/man.err") ||
+            fail "man -l $page at $width columns"
+        [ ! -s "$build/man.err" ] || fail "man -l $page at $width columns: $(cat "$build/man.err")"
+        ! grep -q $'\u2010' <<<"$out" || fail "$page is hyphenated at $width columns"
+        for literal in "${literals[@]}"; do
+            grep -qF -- "$literal" <<<"$out" || fail "$page breaks \"$literal\" at $width columns"
+        done
+    done
+done
+
 echo "files in $deb"
 expected="./usr/
 ./usr/bin/

@@ -11,7 +11,8 @@ Shift-JIS text. Then:
   2. CPU time (user + sys) of the producer alone, pinned to CPU 0, output to
      /dev/null: sjdump against xxd and against the reference build;
   3. a 1 KiB file, as at a console: CPU time and wall time of BENCH_SMALL_RUNS
-     runs (default 200) against xxd's, and peak RSS against xxd's;
+     runs (default 200) against xxd's, and peak RSS against xxd's; and CPU
+     time for a file with a Japanese name, which sjdump converts;
   4. peak RSS of sjdump for a 1 KiB and a 1 GiB (sparse) input.
 
 Rounds alternate A, B (BENCH_ROUNDS rounds, default 15, after one warm-up of
@@ -121,10 +122,12 @@ def main():
     text = os.path.join(WORK, "text.txt")
     floor = os.path.join(WORK, "sjdump-output.txt")
     small = os.path.join(WORK, "small.txt")
+    small_ja = os.path.join(WORK, "小さい日本語のファイル.txt")  # a name to convert
     sparse = os.path.join(WORK, "sparse-1g.bin")
     try:
         make_text(text, SIZE_MIB << 20)
         make_text(small, 1024)
+        make_text(small_ja, 1024)
         with open(sparse, "wb") as f:
             f.truncate(1 << 30)
         subprocess.run(f"'{sjdump}' '{text}' > '{floor}'", shell=True, check=True)
@@ -157,14 +160,18 @@ def main():
         compare("wall time against xxd",
                 "sjdump", lambda: alone([sjdump, small], SMALL_RUNS)[1],
                 "xxd", lambda: alone(["xxd", small], SMALL_RUNS)[1])
+        compare("CPU time, the file named in Japanese, against xxd",
+                "sjdump", lambda: alone([sjdump, small_ja], SMALL_RUNS)[0],
+                "xxd", lambda: alone(["xxd", small_ja], SMALL_RUNS)[0])
 
         print("\n== peak RSS (target: <= xxd's on 1 KiB; <= 4096 KiB, the same for 1 GiB)")
         for name, argv in (("sjdump, 1 KiB", [sjdump, small]),
                            ("xxd, 1 KiB", ["xxd", small]),
+                           ("sjdump, 1 KiB, Japanese name", [sjdump, small_ja]),
                            ("sjdump, 1 GiB sparse", [sjdump, sparse])):
             print(f"  {name:>24}: {peak_rss_kib(argv)} KiB")
     finally:
-        for path in (text, floor, small, sparse):
+        for path in (text, floor, small, small_ja, sparse):
             if os.path.exists(path):
                 os.remove(path)
 

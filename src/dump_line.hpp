@@ -40,8 +40,7 @@ static_assert(3 * BYTES_PER_LINE + TEXT_COLUMN_AT_LF <= DUMP_LINE_ROOM);
 // line_buf, which is the text of a full line, and its CR LF;
 static_assert(TEXT_COLUMN_FULL + BYTES_PER_LINE + 2 <= DUMP_LINE_ROOM);
 // the 12 bytes copied to the text column of a line closed by LF, and the
-// CR LF that takes the place of its LF;
-static_assert(TEXT_COLUMN_AT_LF + BYTES_PER_LINE <= DUMP_LINE_ROOM);
+// CR LF that takes the place of its LF (one byte further);
 static_assert(TEXT_COLUMN_AT_LF + BYTES_PER_LINE - 1 + 2 <= DUMP_LINE_ROOM);
 static_assert(DUMP_LINE_ROOM <= OUTPUT_BUFFER_SIZE);
 

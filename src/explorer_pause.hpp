@@ -24,9 +24,8 @@ inline bool waits_for_a_key(const start_facts& facts) {
 // argument error (a double-click gives none) it says how to use the tool.
 inline const wchar_t* pause_prompt(bool japanese, bool with_usage) {
     if (japanese) {
-        return with_usage ? L"\r\n\r\n使い方: ファイルを sjdump.exe にドロップするか、コマンド "
-                            L"プロンプトで "
-                            L"sjdump ファイル名 と入力してください。\r\n"
+        return with_usage ? L"\r\n\r\n使い方: ファイルを sjdump.exe にドロップするか、"
+                            L"コマンド プロンプトで sjdump ファイル名 と入力してください。\r\n"
                             L"続行するには何かキーを押してください . . ."
                           : L"\r\n続行するには何かキーを押してください . . .";
     }

@@ -21,7 +21,7 @@ def rank(code):
 
 def table():
     best = {}
-    codes = [b for b in range(0x80, 0x100)]
+    codes = list(range(0x80, 0x100))
     for lead in list(range(0x81, 0xA0)) + list(range(0xE0, 0xFD)):
         codes += [(lead << 8) | t for t in range(0x40, 0xFD) if t != 0x7F]
     for code in codes:

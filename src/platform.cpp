@@ -58,10 +58,12 @@ int open_for_reading(const path_char* path, int& fd) {
         // Windows refuses to open a directory as a file and says only
         // "Permission denied"; name the real reason, as on Linux. The file
         // system itself is asked: _wstat fails on a trailing backslash.
-        DWORD attributes = GetFileAttributesW(path);
-        if (error == EACCES && attributes != INVALID_FILE_ATTRIBUTES &&
-            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            error = EISDIR;
+        if (error == EACCES) {
+            DWORD attributes = GetFileAttributesW(path);
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                error = EISDIR;
+            }
         }
 #endif
         return error;
@@ -132,8 +134,8 @@ bool is_standard_output(int fd) {
 }
 #else
 bool is_standard_output(int fd) {
-    struct stat in {
-    }, out{};
+    struct stat in {};
+    struct stat out {};
     return fstat(STDOUT_FD, &out) == 0 && S_ISREG(out.st_mode) && fstat(fd, &in) == 0 &&
            in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }

@@ -9,7 +9,8 @@ namespace {
 
 int run_process(int argc, sjdump::path_char** argv) {
     sjdump::output_channel out = sjdump::stdout_channel();
-    int status = sjdump::finish(out, sjdump::run(out, argc, argv));
+    sjdump::output_channel err = sjdump::stderr_channel();
+    int status = sjdump::finish(out, err, sjdump::run(out, err, argc, argv));
 #ifdef _WIN32
     // Started from Explorer, the console closes when the program ends.
     if (sjdump::waits_for_a_key(sjdump::read_start_facts())) {

@@ -1,5 +1,7 @@
 #include "output_channel.hpp"
 
+#include <cerrno>
+
 #include "platform.hpp"
 
 namespace sjdump {
@@ -10,13 +12,24 @@ long write_stdout(void* /*context*/, const unsigned char* buf, std::size_t size)
     return write_some(STDOUT_FD, buf, size);
 }
 
+long write_stderr(void* /*context*/, const unsigned char* buf, std::size_t size) {
+    return write_some(STDERR_FD, buf, size);
+}
+
 } // namespace
 
 output_channel stdout_channel() {
-    prepare_stdout();
+    prepare_output(STDOUT_FD);
     output_channel out;
     out.sink = byte_sink{write_stdout, nullptr};
     return out;
+}
+
+output_channel stderr_channel() {
+    prepare_output(STDERR_FD);
+    output_channel err;
+    err.sink = byte_sink{write_stderr, nullptr};
+    return err;
 }
 
 void flush(output_channel& out) {
@@ -24,9 +37,12 @@ void flush(output_channel& out) {
     std::size_t left = out.used;
     out.used = 0;
     while (left > 0 && !out.failed) {
+        errno = 0;
         long n = out.sink.write(out.sink.context, next, left);
         if (n <= 0 || static_cast<std::size_t>(n) > left) {
             out.failed = true;
+            // A sink that failed without saying why failed all the same.
+            out.write_error = n < 0 && errno != 0 ? errno : EIO;
             return;
         }
         next += n;

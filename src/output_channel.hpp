@@ -15,7 +15,8 @@ namespace sjdump {
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = std::size_t{64} * 1024;
 
 // Where the buffered bytes go. write takes up to size bytes and returns how
-// many it took (1 to size), or -1 after a write error.
+// many it took (1 to size), or -1 after a write error, with errno set as
+// write(2) sets it.
 struct byte_sink {
     long (*write)(void* context, const unsigned char* buf, std::size_t size) = nullptr;
     void* context = nullptr;
@@ -25,12 +26,16 @@ struct output_channel {
     byte_sink sink;
     std::size_t used = 0;
     bool failed = false; // a write failed; later output is dropped
+    int write_error = 0; // its errno value
     std::array<unsigned char, OUTPUT_BUFFER_SIZE> buf;
 };
 
 // A channel to standard output, in binary mode where the platform has a
 // text mode.
 output_channel stdout_channel();
+
+// A channel to standard error, for what standard output can't carry.
+output_channel stderr_channel();
 
 // Hands the buffered bytes to the sink, as many calls as it takes. After a
 // failed write the channel drops everything and calls the sink no more, so

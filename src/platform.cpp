@@ -1,6 +1,7 @@
 #include "platform.hpp"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,9 +45,11 @@ bool is_directory(int fd) {
 
 } // namespace
 
-void prepare_stdout() {
+void prepare_output(int fd) {
 #ifdef _WIN32
-    _setmode(STDOUT_FD, _O_BINARY);
+    _setmode(fd, _O_BINARY);
+#else
+    (void)fd;
 #endif
 }
 
@@ -90,7 +93,19 @@ long write_some(int fd, const unsigned char* buf, std::size_t size) {
         long n = sys_write(fd, buf, size);
         if (n > 0) return n;
         // Nothing written and no error would loop for ever: a failure too.
-        if (n == 0 || errno != EINTR) return -1;
+        if (n == 0) {
+            errno = EIO;
+            return -1;
+        }
+#ifdef _WIN32
+        // The reader of a pipe went away: Windows says ERROR_NO_DATA, Wine
+        // ERROR_PIPE_NOT_CONNECTED, and C run-times call either EINVAL.
+        if (DWORD why = GetLastError();
+            why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE || why == ERROR_PIPE_NOT_CONNECTED) {
+            errno = EPIPE;
+        }
+#endif
+        if (errno != EINTR) return -1;
     }
 }
 
@@ -99,45 +114,104 @@ void close_file(int fd) { sys_close(fd); }
 #ifdef _WIN32
 namespace {
 
-// A file's index on its volume, and its size: what Wine still tells of a
-// handle that a Unix shell's redirection gave the program.
-bool index_and_size(HANDLE file, LONGLONG& index, LONGLONG& size) {
-    IO_STATUS_BLOCK io{};
-    FILE_INTERNAL_INFORMATION internal{};
-    FILE_STANDARD_INFO standard{};
-    if (NtQueryInformationFile(file, &io, &internal, sizeof internal, FileInternalInformation) <
-            0 ||
-        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) {
-        return false;
+// The 128-bit id where Windows serves it (Windows 8 and later; ReFS needs
+// all of it), else the 64-bit index of the older call, in the same place
+// of the id as NTFS puts it there.
+file_identity identity_of(HANDLE file) {
+    file_identity who;
+    FILE_ID_INFO info{};
+    if (GetFileInformationByHandleEx(file, FileIdInfo, &info, sizeof info)) {
+        who.known = true;
+        who.volume = info.VolumeSerialNumber;
+        std::memcpy(who.id.data(), info.FileId.Identifier, who.id.size());
+        return who;
     }
-    index = internal.IndexNumber.QuadPart;
-    size = standard.EndOfFile.QuadPart;
-    return true;
+    BY_HANDLE_FILE_INFORMATION old{};
+    if (GetFileInformationByHandle(file, &old)) {
+        who.known = true;
+        who.volume = old.dwVolumeSerialNumber;
+        std::uint64_t index = (std::uint64_t{old.nFileIndexHigh} << 32) | old.nFileIndexLow;
+        for (std::size_t i = 0; i < 8; ++i)
+            who.id[i] = static_cast<unsigned char>(index >> (8 * i));
+    }
+    return who;
+}
+
+// Whether an exclusive lock of one byte, far beyond any data, taken
+// through a keeps b out of it; both locks are gone again on return.
+bool locks_collide(HANDLE a, HANDLE b) {
+    constexpr DWORD HOW = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+    OVERLAPPED at_a{};
+    at_a.Offset = 0xFFFFFFF0;
+    at_a.OffsetHigh = 0x7FFFFFFF;
+    OVERLAPPED at_b = at_a;
+    if (!LockFileEx(a, HOW, 0, 1, 0, &at_a)) return false;
+    bool kept_out = false;
+    if (LockFileEx(b, HOW, 0, 1, 0, &at_b)) {
+        UnlockFileEx(b, 0, 1, 0, &at_b);
+    } else {
+        kept_out = GetLastError() == ERROR_LOCK_VIOLATION;
+    }
+    UnlockFileEx(a, 0, 1, 0, &at_a);
+    return kept_out;
+}
+
+object_kind kind_of(HANDLE file) {
+    switch (GetFileType(file)) {
+    case FILE_TYPE_DISK:
+        return object_kind::file;
+    case FILE_TYPE_PIPE:
+        return object_kind::pipe;
+    case FILE_TYPE_CHAR:
+        return object_kind::char_device;
+    default:
+        return object_kind::other;
+    }
 }
 
 } // namespace
 
-bool is_standard_output(int fd) {
-    auto in = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    auto out = reinterpret_cast<HANDLE>(_get_osfhandle(STDOUT_FD));
-    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE) return false;
-    if (GetFileType(out) != FILE_TYPE_DISK) return false;
-    BY_HANDLE_FILE_INFORMATION a{}, b{};
-    if (GetFileInformationByHandle(in, &a) && GetFileInformationByHandle(out, &b)) {
-        return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-               a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
-    }
-    // Without the volume, the same index and the same size tell one file.
-    LONGLONG in_index = 0, in_size = 0, out_index = 0, out_size = 0;
-    return index_and_size(in, in_index, in_size) && index_and_size(out, out_index, out_size) &&
-           in_index == out_index && in_size == out_size;
+output_facts read_output_facts(int out_fd, int in_fd) {
+    output_facts facts;
+    // Standard output was closed, and the input took its number: there is
+    // no output, and every write fails.
+    if (out_fd == in_fd) return facts;
+    auto in = reinterpret_cast<HANDLE>(_get_osfhandle(in_fd));
+    auto out = reinterpret_cast<HANDLE>(_get_osfhandle(out_fd));
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE) return facts;
+    facts.kind = kind_of(out);
+    sameness by_identity = compare_identities(identity_of(in), identity_of(out));
+    facts.is_input =
+        one_file(by_identity, by_identity == sameness::unproved &&
+                                  facts.kind == object_kind::file && locks_collide(out, in));
+    return facts;
 }
 #else
-bool is_standard_output(int fd) {
+namespace {
+
+object_kind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return object_kind::file;
+    if (S_ISFIFO(mode)) return object_kind::pipe;
+    if (S_ISBLK(mode)) return object_kind::block_device;
+    if (S_ISCHR(mode)) return object_kind::char_device;
+    return object_kind::other;
+}
+
+} // namespace
+
+output_facts read_output_facts(int out_fd, int in_fd) {
     struct stat in {};
     struct stat out {};
-    return fstat(STDOUT_FD, &out) == 0 && S_ISREG(out.st_mode) && fstat(fd, &in) == 0 &&
-           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+    output_facts facts;
+    // Standard output was closed, and the input took its number: there is
+    // no output, and every write fails.
+    if (out_fd == in_fd) return facts;
+    if (fstat(out_fd, &out) != 0 || fstat(in_fd, &in) != 0) return facts;
+    facts.kind = kind_of(out.st_mode);
+    // Two nodes of one block device are one device.
+    facts.is_input = (in.st_dev == out.st_dev && in.st_ino == out.st_ino) ||
+                     (S_ISBLK(in.st_mode) && S_ISBLK(out.st_mode) && in.st_rdev == out.st_rdev);
+    return facts;
 }
 #endif
 

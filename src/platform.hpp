@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "explorer_pause.hpp"
+#include "output_target.hpp"
 
 namespace sjdump {
 
@@ -18,10 +19,11 @@ using path_char = char;
 #endif
 
 inline constexpr int STDOUT_FD = 1;
+inline constexpr int STDERR_FD = 2;
 
-// Puts standard output in binary mode where the platform has a text mode, so
-// that the tool's own CR LF goes out once.
-void prepare_stdout();
+// Puts standard output or standard error in binary mode where the platform
+// has a text mode, so that the tool's own CR LF goes out once.
+void prepare_output(int fd);
 
 // Opens path for reading, in binary mode. Returns 0 and sets fd, or returns
 // the errno value of the failure. A directory is a failure (EISDIR).
@@ -32,14 +34,15 @@ int open_for_reading(const path_char* path, int& fd);
 long read_some(int fd, unsigned char* buf, std::size_t size);
 
 // Writes up to size bytes: the count written (at least 1), or -1 after a
-// write error.
+// write error, with errno set; a reader that went away is EPIPE on both
+// systems.
 long write_some(int fd, const unsigned char* buf, std::size_t size);
 
 void close_file(int fd);
 
-// Whether standard output is a file on disk, and the very file that fd has
-// open: a dump into its own input would read its own output for ever.
-bool is_standard_output(int fd);
+// What the output descriptor out_fd (standard output or standard error)
+// writes to, and whether it is the very object that the input in_fd reads.
+output_facts read_output_facts(int out_fd, int in_fd);
 
 // The platform's own text for an errno value.
 const char* error_text(int error);

@@ -34,19 +34,32 @@ void write_heading(output_channel& out, const path_char* path) {
 }
 
 // "Cannot open" or "Cannot read", the path and the reason, on a line.
-void write_failure(output_channel& out, std::string_view what, const path_char* path,
+void write_failure(output_channel& to, std::string_view what, const path_char* path,
                    std::string_view reason) {
-    put_text(out, what);
-    put_text(out, " \"");
-    put_shown_path(out, path);
-    put_text(out, "\": ");
-    put_text(out, reason);
-    put_text(out, "\n");
+    put_text(to, what);
+    put_text(to, " \"");
+    put_shown_path(to, path);
+    put_text(to, "\": ");
+    put_text(to, reason);
+    put_text(to, "\n");
+}
+
+// The channel that a failure line goes to, or null for none.
+output_channel* channel_for(message_to where, output_channel& out, output_channel& err) {
+    switch (where) {
+    case message_to::standard_output:
+        return &out;
+    case message_to::standard_error:
+        return &err;
+    case message_to::nowhere:
+        break;
+    }
+    return nullptr;
 }
 
 } // namespace
 
-int run(output_channel& out, int argc, path_char** argv) {
+int run(output_channel& out, output_channel& err, int argc, path_char** argv) {
     if (argc != 2) {
         put_text(out, "Argument Error!");
         return EXIT_ARGUMENTS;
@@ -57,10 +70,16 @@ int run(output_channel& out, int argc, path_char** argv) {
         write_failure(out, "Cannot open", path, error_text(error));
         return EXIT_FAILED;
     }
-    // sjdump f >> f: nothing is read, and the file keeps what it holds.
-    if (is_standard_output(in.fd)) {
+    // sjdump f >> f: nothing is read and nothing is written there, so that
+    // the file keeps every byte it had; the line goes to standard error.
+    if (reads_its_own_output(read_output_facts(STDOUT_FD, in.fd))) {
+        message_facts facts;
+        facts.output_is_input = true;
+        facts.error_is_input = reads_its_own_output(read_output_facts(STDERR_FD, in.fd));
         release(in);
-        write_failure(out, "Cannot open", path, INPUT_IS_OUTPUT);
+        if (output_channel* to = channel_for(where_a_message_goes(facts), out, err)) {
+            write_failure(*to, "Cannot open", path, INPUT_IS_OUTPUT);
+        }
         return EXIT_FAILED;
     }
     write_heading(out, path);
@@ -87,9 +106,21 @@ int dump_input(text_input& in, output_channel& out) {
     return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
 }
 
-int finish(output_channel& out, int status) {
+int finish(output_channel& out, output_channel& err, int status) {
     flush(out);
-    return out.failed && status == EXIT_DONE ? EXIT_FAILED : status;
+    if (out.failed) {
+        // Output that can't be written must not end the run in silence.
+        message_facts facts;
+        facts.write_error = out.write_error;
+        if (output_channel* to = channel_for(where_a_message_goes(facts), out, err)) {
+            put_text(*to, "Cannot write: ");
+            put_text(*to, error_text(out.write_error));
+            put_text(*to, "\n");
+        }
+        if (status == EXIT_DONE) status = EXIT_FAILED;
+    }
+    flush(err);
+    return status;
 }
 
 } // namespace sjdump

@@ -10,6 +10,21 @@
 
 namespace sjdump {
 
+namespace {
+
+// A control byte of a name (a newline, an escape) would split a message
+// into two lines or reach the terminal as a command: it shows as '?'. No
+// second byte of a code page 932 character is below 0x40 or 0x7F, so no
+// character is touched.
+std::size_t without_controls(unsigned char* out, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (out[i] < 0x20 || out[i] == 0x7F) out[i] = '?';
+    }
+    return n;
+}
+
+} // namespace
+
 #ifdef _WIN32
 
 shown_path start_shown_path(const wchar_t* path) { return {path, false}; }
@@ -31,7 +46,7 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
     // page lacks (U+00A5 as the backslash).
     int len = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, path, units, bytes,
                                   static_cast<int>(SHOWN_PIECE_ROOM), nullptr, nullptr);
-    if (len > 0) return static_cast<std::size_t>(len);
+    if (len > 0) return without_controls(out, static_cast<std::size_t>(len));
     // No code page 932 on this system: a '?' for each unit.
     std::fill_n(out, units, '?');
     return static_cast<std::size_t>(units);
@@ -103,7 +118,7 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
     if (at.as_bytes) {
         while (n < SHOWN_PIECE_ROOM && p[n] != 0) out[n] = p[n], ++n;
         at.next += n;
-        return n;
+        return without_controls(out, n);
     }
     // A character gives at most 2 bytes.
     while (n + 2 <= SHOWN_PIECE_ROOM && *p != 0) {
@@ -127,7 +142,7 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
         }
     }
     at.next = reinterpret_cast<const char*>(p);
-    return n;
+    return without_controls(out, n);
 }
 
 #endif

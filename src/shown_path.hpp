@@ -6,7 +6,9 @@
 // back as the same character; any other character becomes '?' (one for each
 // UTF-16 unit on Windows, and so two for a character beyond U+FFFF on Linux
 // as well), never a look-alike. On Linux a path that is not UTF-8 is shown
-// as its bytes: such a name is most often Shift-JIS already.
+// as its bytes: such a name is most often Shift-JIS already. A control
+// byte (0x01 to 0x1F, 0x7F) shows as '?' on both systems, so that a name
+// keeps each message on one line and sends the terminal nothing but text.
 #pragma once
 
 #include <cstddef>

@@ -200,6 +200,19 @@ const std::vector<e2e_case>& cases() {
         // from an old archive) is shown as its bytes.
         {"shift_jis_name_as_its_bytes", {file("\x93\xFA.txt", "")}, {"\x93\xFA.txt"},
          heading("\x93\xFA.txt"), 0, platform::native},
+        // A name's control bytes show as '?': each message is one line, and
+        // the terminal gets nothing but text. The file named is the one
+        // dumped. (Windows allows none of them in a name but DEL.)
+        {"newline_in_a_name", {file("x\ny.txt", "N\r\n")}, {"x\ny.txt"},
+         heading("x?y.txt") + " 4E 0A" + spaces(32) + "N\r\n", 0, platform::native},
+        {"del_in_a_name", {file("x\x7Fy.txt", "")}, {"x\x7Fy.txt"}, heading("x?y.txt"), 0},
+        {"missing_name_with_controls", {}, {"a\r\nFile: b\x1B[2J\t.txt"},
+         "Cannot open \"a??File: b?[2J?.txt\": No such file or directory\r\n", 1,
+         platform::native},
+        {"missing_name_with_controls", {}, {"a\r\nFile: b\x1B[2J\t.txt"},
+         "Cannot open \"a??File: b?[2J?.txt\": Invalid argument\r\n", 1, platform::windows},
+        {"missing_shift_jis_name_with_a_newline", {}, {"\x93\xFA\n.txt"},
+         "Cannot open \"\x93\xFA?.txt\": No such file or directory\r\n", 1, platform::native},
     };
     // clang-format on
     return table;
@@ -295,45 +308,123 @@ std::string read_file(const fs::path& path) {
 }
 
 // A dump whose output is its own input would read what it writes until the
-// disk is full: it reads nothing, and the file gains the failure line alone.
-// Output to another file, or a pipe on the input side, is a dump as ever.
-TEST(self_output, a_dump_into_its_own_input_is_refused) {
+// disk is full, or overwrite what it has still to read: it reads nothing
+// and writes nothing there, so that the file is byte for byte what it was,
+// and the line that says so goes to standard error. Output to another
+// object is a dump as ever, whatever its size or inode number.
+TEST(self_output, a_dump_into_its_own_input_is_refused_and_leaves_it_as_it_was) {
     const std::string text = "AB\r\nC\r\n";
+    const std::string other = "xy\r\nz\r\n"; // g.txt: another file of the same size
     const std::string refused = "Cannot open \"f.txt\": Input file is the output file\r\n";
     const std::string dump = heading("f.txt") + ROAD_DUMP;
     struct row {
         std::string script;
-        std::string f; // f.txt afterwards
-        std::string g; // g.txt afterwards
+        std::string f;   // f.txt afterwards
+        std::string g;   // g.txt afterwards
+        std::string err; // standard error
         int status;
     };
     std::vector<row> rows = {
-        {"\"$@\" f.txt >> f.txt", text + refused, "", 1},
-        {"\"$@\" f.txt > f.txt", refused, "", 1},
-        {"\"$@\" f.txt >> g.txt", text, dump, 0},
+        {"\"$@\" f.txt >> g.txt", text, other + dump, "", 0},
     };
     if (options().windows) {
-        // cmd's own >>, the program named by its Windows path on drive Z:.
+        // cmd's own redirections, the program named by its Windows path on
+        // drive Z:. (Under Wine, a Unix shell's redirection names no volume
+        // and takes no lock, so the program can't tell it from another
+        // file: those rows are Linux's alone; see the README.)
         std::string exe = "Z:" + options().command.back();
         std::replace(exe.begin(), exe.end(), '/', '\\');
-        rows.push_back({"\"$1\" cmd /c \"" + exe + " f.txt >> f.txt\"", text + refused, "", 1});
+        exe = "\"$1\" cmd /c \"" + exe;
+        rows.push_back({exe + " f.txt >> f.txt\"", text, other, refused, 1});
+        rows.push_back({exe + " f.txt > f.txt\"", "", other, refused, 1});
+        rows.push_back({exe + " f.txt >> f.txt 2>&1\"", text, other, "", 1});
+        rows.push_back({exe + " f.txt >> g.txt\"", text, other + dump, "", 0});
     } else {
-        rows.push_back({"\"$@\" /dev/stdin < f.txt >> f.txt",
-                        text + "Cannot open \"/dev/stdin\": Input file is the output file\r\n", "",
+        rows.push_back({"\"$@\" f.txt >> f.txt", text, other, refused, 1});
+        rows.push_back({"\"$@\" f.txt 1<> f.txt", text, other, refused, 1});
+        // The shell has emptied it before the run: nothing is added.
+        rows.push_back({"\"$@\" f.txt > f.txt", "", other, refused, 1});
+        // Standard error into the file as well: the line goes nowhere.
+        rows.push_back({"\"$@\" f.txt >> f.txt 2>&1", text, other, "", 1});
+        rows.push_back({"\"$@\" /dev/stdin < f.txt >> f.txt", text, other,
+                        "Cannot open \"/dev/stdin\": Input file is the output file\r\n", 1});
+        rows.push_back({"cat f.txt | \"$@\" /dev/stdin >> g.txt", text,
+                        other + heading("/dev/stdin") + ROAD_DUMP, "", 0});
+        // Its own pipe: read, it would never end.
+        rows.push_back({"(\"$@\" /dev/stdout; echo $? > st) | cat >> g.txt; exit $(cat st)", text,
+                        other, "Cannot open \"/dev/stdout\": Input file is the output file\r\n",
                         1});
-        rows.push_back(
-            {"cat f.txt | \"$@\" /dev/stdin >> g.txt", text, heading("/dev/stdin") + ROAD_DUMP, 0});
+        // A character device that is both reads nothing: an ordinary dump.
+        rows.push_back({"\"$@\" /dev/null > /dev/null", text, other, "", 0});
     }
     for (const row& r : rows) {
-        fs::path dir = case_dir("self_output");
-        make_fixtures(dir, {file("f.txt", text)});
+        // A folder for each row: Wine may still hold the last row's files.
+        fs::path dir = case_dir("self_output_" + std::to_string(&r - rows.data()));
+        make_fixtures(dir, {file("f.txt", text), file("g.txt", other)});
         run_result result = run_script(dir, r.script);
         EXPECT_EQ(result.status, r.status) << r.script;
         EXPECT_EQ(result.out, "") << r.script;
+        EXPECT_EQ(shown(result.err), shown(r.err)) << r.script;
         EXPECT_EQ(shown(read_file(dir / "f.txt")), shown(r.f)) << r.script;
         EXPECT_EQ(shown(read_file(dir / "g.txt")), shown(r.g)) << r.script;
         fs::remove_all(dir);
     }
+}
+
+// Two files on two file systems can share an inode number (the first file
+// of two fresh tmpfs mounts, of the same size): they are two files, and the
+// dump goes ahead. The same name on one of them is one file. As root, where
+// mounting is allowed.
+TEST(self_output, two_files_with_one_inode_number_on_two_file_systems_are_two_files) {
+    fs::path dir = case_dir("two_mounts");
+    std::string setup = "mkdir m1 m2 && mount -t tmpfs none m1 && mount -t tmpfs none m2 && "
+                        "printf 'AB\\r\\nC\\r\\n' > m1/a && printf 'xy\\r\\nz\\r\\n' > m2/b && "
+                        "[ $(stat -c %i m1/a) = $(stat -c %i m2/b) ]";
+    if (run_script(dir, setup).status != 0) {
+        run_script(dir, "umount m1; umount m2");
+        fs::remove_all(dir);
+        GTEST_SKIP() << "two tmpfs mounts are refused here";
+    }
+    std::vector<std::string> into_b = {"\"$@\" m1/a >> m2/b"};
+    std::vector<std::string> into_a = {"\"$@\" m1/a >> m1/a"};
+    if (options().windows) {
+        std::string exe = "Z:" + options().command.back();
+        std::replace(exe.begin(), exe.end(), '/', '\\');
+        into_b.push_back("\"$1\" cmd /c \"" + exe + " m1\\a >> m2\\b\"");
+        into_a.push_back("\"$1\" cmd /c \"" + exe + " m1\\a >> m1\\a\"");
+    }
+    for (const std::string& script : into_b) {
+        run_result r = run_script(dir, script + " && cat m2/b && printf 'xy\\r\\nz\\r\\n' > m2/b");
+        EXPECT_EQ(r.status, 0) << script << r.err;
+        EXPECT_NE(r.out.find(ROAD_DUMP), std::string::npos) << script;
+    }
+    for (const std::string& script : into_a) {
+        // Under Wine, a Unix shell's redirection names no volume and takes
+        // no lock: that one is left out there (see the README).
+        if (options().windows && script.find("cmd") == std::string::npos) continue;
+        run_result r = run_script(dir, script + "; echo \" $?\"; cat m1/a");
+        EXPECT_EQ(shown(r.out), shown(" 1\nAB\r\nC\r\n")) << script;
+        std::string name = script.find("cmd") == std::string::npos ? "m1/a" : "m1\\a";
+        EXPECT_EQ(shown(r.err),
+                  shown("Cannot open \"" + name + "\": Input file is the output file\r\n"))
+            << script;
+    }
+    run_script(dir, "umount m1; umount m2");
+    fs::remove_all(dir);
+}
+
+// sjdump /dev/stdin typed at a terminal: standard input and output are the
+// one terminal, a character device, and the dump is an ordinary one.
+TEST(self_output, a_terminal_that_is_input_and_output_is_dumped) {
+    if (options().windows) GTEST_SKIP() << "a Linux terminal";
+    fs::path dir = case_dir("terminal");
+    // script(1) gives the program a terminal; what is typed ends with ^D.
+    run_result r =
+        run_script(dir, "printf 'hi\\n\\004' | script -qec \"'$1' /dev/stdin\" /dev/null");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" 68 69 0A" + spaces(29) + "hi"), std::string::npos) << shown(r.out);
+    EXPECT_EQ(r.out.find("Input file is the output file"), std::string::npos) << shown(r.out);
+    fs::remove_all(dir);
 }
 
 // The README's way to read a dump on Linux: the whole output, the file line

@@ -32,24 +32,29 @@ fs::path write_file(const fs::path& path, const std::string& content) {
     return path;
 }
 
-TEST_F(faults, output_to_dev_full_fails_with_status_1) {
+const std::string DISK_FULL = "Cannot write: No space left on device\r\n";
+const std::string CLOSED = "Cannot write: Bad file descriptor\r\n";
+
+// Output that can't be written fails the run, and one line on standard
+// error says so: the failure is never silent.
+TEST_F(faults, output_to_dev_full_fails_with_status_1_and_says_so) {
     fs::path dir = case_dir("dev_full");
     write_file(dir / "in.txt", mixed_text(300000));
     run_result r = run_command({dir, {"in.txt"}, stdout_to::dev_full});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, DISK_FULL);
     fs::remove_all(dir);
 }
 
-TEST_F(faults, closed_output_fails_with_status_1) {
+TEST_F(faults, closed_output_fails_with_status_1_and_says_so) {
     fs::path dir = case_dir("closed");
     write_file(dir / "small.txt", "AB\r\n");
     write_file(dir / "big.txt", mixed_text(300000));
-    for (const char* name : {"small.txt", "big.txt"}) {
+    for (const char* name : {"small.txt", "big.txt", "missing.txt"}) {
         run_result r = run_command({dir, {name}, stdout_to::closed});
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_EQ(r.signal, 0) << name;
-        EXPECT_EQ(r.err, "") << name;
+        EXPECT_EQ(r.err, CLOSED) << name;
     }
     fs::remove_all(dir);
 }
@@ -60,7 +65,7 @@ TEST_F(faults, argument_error_into_a_closed_output_keeps_status_2) {
     for (auto out : {stdout_to::closed, stdout_to::dev_full}) {
         run_result r = run_command({dir, {}, out});
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, out == stdout_to::closed ? CLOSED : DISK_FULL);
     }
     fs::remove_all(dir);
 }
@@ -70,7 +75,7 @@ TEST_F(faults, endless_input_into_a_full_device_ends_at_the_first_write) {
     fs::path dir = case_dir("zero_to_full");
     run_result r = run_command({dir, {"/dev/zero"}, stdout_to::dev_full});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, DISK_FULL);
     fs::remove_all(dir);
 }
 
@@ -94,7 +99,8 @@ TEST_F(faults, a_writer_stopped_and_continued_gives_the_same_bytes) {
 
 // The reader takes 100 bytes of a dump of 256 MiB of zeros (over 1 GiB of
 // output) and goes away: the run must end there, by SIGPIPE, or with status
-// 1 where SIGPIPE is ignored, and not dump the rest.
+// 1 where SIGPIPE is ignored, and not dump the rest. The user ended it on
+// purpose: nothing is said.
 TEST_F(faults, a_reader_that_goes_away_ends_the_run) {
     fs::path dir = case_dir("reader_gone");
     fs::resize_file(write_file(dir / "zeros.bin", ""), 256U << 20);

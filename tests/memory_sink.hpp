@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <string>
 
@@ -12,6 +13,7 @@
 struct memory_sink {
     std::size_t max_per_call = std::string::npos;
     int fail_at_call = 0; // 0: never fails
+    int fail_errno = 0;   // errno of a failed write
     // When set, *watch is noted at the first failed write: tests watch a
     // source's count of reads, to see that nothing is read after it.
     const int* watch = nullptr;
@@ -26,6 +28,7 @@ struct memory_sink {
             if (self.watch != nullptr && self.watched_at_failure < 0) {
                 self.watched_at_failure = *self.watch;
             }
+            errno = self.fail_errno;
             return -1;
         }
         std::size_t n = std::min(size, self.max_per_call);
@@ -42,4 +45,5 @@ inline void open_memory_channel(sjdump::output_channel& out, memory_sink& sink) 
     out.sink = sink.sink();
     out.used = 0;
     out.failed = false;
+    out.write_error = 0;
 }

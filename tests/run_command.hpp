@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,14 +45,45 @@ struct run_result {
     std::string err;
     int status = -1; // the exit status, or 128 + the signal that ended it
     int signal = 0;
+    bool timed_out = false; // killed at the deadline
 };
 
-inline std::string read_up_to(int fd, std::size_t limit, pid_t stop_and_continue = 0) {
+// No run may hang the suite: a child still running at the deadline is
+// killed, with everything it started.
+inline constexpr std::chrono::seconds RUN_DEADLINE{120};
+
+struct child_run {
+    pid_t pid;
+    std::chrono::steady_clock::time_point deadline;
+    bool stop_and_continue;
+    bool timed_out = false;
+
+    // Called while nothing happens: a stop that its SIGCONT did not undo
+    // (LeakSanitizer's tracer, attached to the program at its exit, can
+    // swallow the SIGCONT) is undone again, and the deadline is kept.
+    bool still_in_time() {
+        if (stop_and_continue) ::kill(pid, SIGCONT);
+        if (std::chrono::steady_clock::now() < deadline) return true;
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+        timed_out = true;
+        return false;
+    }
+};
+
+inline std::string read_up_to(int fd, std::size_t limit, child_run& child) {
     std::string data;
     char buf[65536];
     // Small reads keep the pipe nearly full while the program is stopped.
-    std::size_t most = stop_and_continue != 0 ? 4096 : sizeof buf;
+    std::size_t most = child.stop_and_continue ? 4096 : sizeof buf;
     while (data.size() < limit) {
+        pollfd ready{fd, POLLIN, 0};
+        int polled = ::poll(&ready, 1, 200);
+        if (polled == 0) {
+            if (!child.still_in_time()) break;
+            continue;
+        }
+        if (polled < 0 && errno == EINTR) continue;
         std::size_t want = std::min(most, limit - data.size());
         ssize_t n = ::read(fd, buf, want);
         if (n > 0) {
@@ -58,12 +91,28 @@ inline std::string read_up_to(int fd, std::size_t limit, pid_t stop_and_continue
         } else if (n == 0 || errno != EINTR) {
             break;
         }
-        if (stop_and_continue != 0) {
-            ::kill(stop_and_continue, SIGSTOP);
-            ::kill(stop_and_continue, SIGCONT);
+        if (child.stop_and_continue) {
+            ::kill(child.pid, SIGSTOP);
+            ::kill(child.pid, SIGCONT);
         }
     }
     return data;
+}
+
+// The child's wait status, once it has ended or been killed at the
+// deadline.
+inline int wait_for(child_run& child) {
+    int wstatus = 0;
+    for (;;) {
+        pid_t got = ::waitpid(child.pid, &wstatus, WNOHANG);
+        if (got == child.pid) return wstatus;
+        if (got < 0 && errno != EINTR) return wstatus;
+        if (!child.still_in_time()) {
+            ::waitpid(child.pid, &wstatus, 0);
+            return wstatus;
+        }
+        ::poll(nullptr, 0, 10);
+    }
 }
 
 // Standard input is /dev/null; standard error goes to a file beside dir,
@@ -81,6 +130,9 @@ inline run_result run_command(const run_request& req) {
     if (req.out == stdout_to::pipe && ::pipe(out_pipe) != 0) return {};
     pid_t pid = ::fork();
     if (pid == 0) {
+        // A group of its own, so that a run killed at the deadline takes
+        // whatever it started along.
+        ::setpgid(0, 0);
         if (::chdir(req.dir.c_str()) != 0) ::_exit(127);
         int in = ::open("/dev/null", O_RDONLY);
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -101,13 +153,14 @@ inline run_result run_command(const run_request& req) {
         ::_exit(127);
     }
     run_result result;
+    child_run child{pid, std::chrono::steady_clock::now() + RUN_DEADLINE, req.stop_and_continue};
     if (req.out == stdout_to::pipe) {
         ::close(out_pipe[1]);
-        result.out = read_up_to(out_pipe[0], req.read_limit, req.stop_and_continue ? pid : 0);
+        result.out = read_up_to(out_pipe[0], req.read_limit, child);
         ::close(out_pipe[0]);
     }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
+    int wstatus = wait_for(child);
+    result.timed_out = child.timed_out;
     if (WIFEXITED(wstatus)) {
         result.status = WEXITSTATUS(wstatus);
     } else {

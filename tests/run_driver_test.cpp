@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -28,7 +30,10 @@ dumped dump_script(memory_source& src, memory_sink& sink) {
     open_memory_channel(out, sink);
     static sjdump::text_input in;
     open_source(in, src.source());
-    int status = finish(out, dump_input(in, out));
+    memory_sink err_sink;
+    static sjdump::output_channel err;
+    open_memory_channel(err, err_sink);
+    int status = finish(out, err, dump_input(in, out));
     return {sink.data, status, src.reads};
 }
 
@@ -86,8 +91,10 @@ TEST(dump_input, a_failed_write_stops_the_dump_and_fails_the_run) {
     }
 }
 
-// The status when the output can't be written, on each path of a run.
-TEST(run, a_failed_output_keeps_the_argument_status_and_fails_a_complete_dump) {
+// The status when the output can't be written, on each path of a run, and
+// the one line that says so on standard error: a reader that went away
+// (EPIPE) ended the run on purpose, and nothing is said.
+TEST(run, a_failed_output_keeps_the_argument_status_fails_a_complete_dump_and_says_so) {
     auto dir = std::filesystem::temp_directory_path();
     auto path = dir / "sjdump_run_driver_test.txt";
     std::ofstream(path, std::ios::binary) << "AB\r\n";
@@ -98,20 +105,29 @@ TEST(run, a_failed_output_keeps_the_argument_status_and_fails_a_complete_dump) {
     struct row {
         int argc;
         char** argv;
-        int status;        // with an output that works
-        int failed_status; // with an output that fails at its first write
+        int fail_errno; // 0: the output works
+        int status;
+        std::string err;
     };
-    for (const row& r : {row{2, one_arg, 0, 1}, row{1, no_arg, 2, 2}}) {
-        for (bool fails : {false, true}) {
-            memory_sink sink;
-            sink.fail_at_call = fails ? 1 : 0;
-            static sjdump::output_channel out;
-            open_memory_channel(out, sink);
-            int status = finish(out, run(out, r.argc, r.argv));
-            EXPECT_EQ(status, fails ? r.failed_status : r.status) << r.argc << " " << fails;
-            EXPECT_EQ(sink.calls, 1);
-            EXPECT_EQ(sink.data.empty(), fails);
-        }
+    const std::string full = "Cannot write: "s + std::strerror(ENOSPC) + "\r\n";
+    const std::string closed = "Cannot write: "s + std::strerror(EBADF) + "\r\n";
+    const row rows[] = {
+        {2, one_arg, 0, 0, ""},       {1, no_arg, 0, 2, ""},          {2, one_arg, ENOSPC, 1, full},
+        {1, no_arg, ENOSPC, 2, full}, {2, one_arg, EBADF, 1, closed}, {2, one_arg, EPIPE, 1, ""},
+        {1, no_arg, EPIPE, 2, ""},
+    };
+    for (const row& r : rows) {
+        memory_sink sink, err_sink;
+        sink.fail_at_call = r.fail_errno != 0 ? 1 : 0;
+        sink.fail_errno = r.fail_errno;
+        static sjdump::output_channel out, err;
+        open_memory_channel(out, sink);
+        open_memory_channel(err, err_sink);
+        int status = finish(out, err, run(out, err, r.argc, r.argv));
+        EXPECT_EQ(status, r.status) << r.argc << " " << r.fail_errno;
+        EXPECT_EQ(err_sink.data, r.err) << r.argc << " " << r.fail_errno;
+        EXPECT_EQ(sink.calls, 1);
+        EXPECT_EQ(sink.data.empty(), r.fail_errno != 0);
     }
     std::filesystem::remove(path);
 }

@@ -60,6 +60,15 @@ const shown_case CASES[] = {
     {"\xED\xA0\x80", "\xED\xA0\x80"},         // a surrogate
     {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80"}, // beyond U+10FFFF
     {"\xE6\x97", "\xE6\x97"},                 // a character cut short
+    {"\xF0\x80\x80\xAF", "\xF0\x80\x80\xAF"}, // an overlong '/' in 4 bytes
+    {"\xE0\x80\xAF", "\xE0\x80\xAF"},         // and in 3
+    {"a\x80.txt", "a\x80.txt"},               // a stray byte alone
+    {"\uFFFF\U00010000", "???"},              // the last of the plane, the first beyond
+    // Control bytes, which would split a message line or reach the
+    // terminal as commands, in a UTF-8 name and in any other.
+    {"a\nb\r\x1B[2J\x7F\t.txt", "a?b??[2J??.txt"},
+    {"\x93\xFA\n\x1B\x7F.txt", "\x93\xFA???.txt"},
+    {"\x01\x1F ~", "?? ~"},
 };
 // clang-format on
 
@@ -137,10 +146,12 @@ TEST(shown_path, the_table_agrees_with_glibc_on_every_character) {
     EXPECT_EQ(table_bytes(0xF8F0), "\xA0");
 }
 
+bool is_control(char c) { return (c > 0 && c < 0x20) || c == 0x7F; }
+
 // Arbitrary byte strings, and strings of arbitrary characters: the output
 // is the input when the input is not UTF-8 (as glibc reads it), and
 // otherwise each character's bytes where glibc reads them back as it, or
-// '?' (two beyond U+FFFF).
+// '?' (two beyond U+FFFF); a control byte is '?' either way.
 TEST(shown_path, any_bytes_by_property) {
     glibc_cp932 glibc;
     std::mt19937 random(1234);
@@ -180,7 +191,11 @@ TEST(shown_path, any_bytes_by_property) {
         std::string chars = glibc_cp932::convert(glibc.utf8, path);
         std::string got = shown(path);
         if (chars.empty()) {
-            ASSERT_EQ(got, path) << "not UTF-8: the bytes as they are";
+            std::string bytes = path;
+            for (char& c : bytes) {
+                if (is_control(c)) c = '?';
+            }
+            ASSERT_EQ(got, bytes) << "not UTF-8: the bytes as they are, but controls";
             continue;
         }
         ++utf8_inputs;
@@ -190,7 +205,7 @@ TEST(shown_path, any_bytes_by_property) {
                          static_cast<unsigned char>(chars[i + 1]) << 8 |
                          static_cast<unsigned char>(chars[i + 2]) << 16;
             if (c < 0x80) {
-                wanted += static_cast<char>(c);
+                wanted += is_control(static_cast<char>(c)) ? '?' : static_cast<char>(c);
             } else if (c > 0xFFFF) {
                 wanted += "??";
             } else if (windows_only(c)) {

@@ -14,7 +14,8 @@ int run_process(int argc, sjdump::path_char** argv) {
 #ifdef _WIN32
     // Started from Explorer, the console closes when the program ends.
     if (sjdump::waits_for_a_key(sjdump::read_start_facts())) {
-        sjdump::wait_for_a_key(sjdump::pause_prompt(sjdump::japanese_system(), argc != 2));
+        sjdump::wait_for_a_key(
+            sjdump::pause_prompt(sjdump::japanese_system(), sjdump::shows_usage(argc)));
     }
 #endif
     return status;

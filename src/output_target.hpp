@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 
 namespace sjdump {
@@ -53,6 +54,18 @@ struct file_identity {
     std::uint64_t volume = 0;
     std::array<unsigned char, 16> id{};
 };
+
+// The identity that the older call gives: a 32-bit serial and a 64-bit
+// index in two halves, put where NTFS puts its index in a 128-bit id.
+inline file_identity identity_from_index(std::uint32_t volume, std::uint32_t index_high,
+                                         std::uint32_t index_low) {
+    file_identity who;
+    who.known = true;
+    who.volume = volume;
+    std::uint64_t index = (std::uint64_t{index_high} << 32) | index_low;
+    for (std::size_t i = 0; i < 8; ++i) who.id[i] = static_cast<unsigned char>(index >> (8 * i));
+    return who;
+}
 
 enum class sameness { same, different, unproved };
 

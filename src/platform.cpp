@@ -58,16 +58,9 @@ int open_for_reading(const path_char* path, int& fd) {
     if (fd < 0) {
         int error = errno;
 #ifdef _WIN32
-        // Windows refuses to open a directory as a file and says only
-        // "Permission denied"; name the real reason, as on Linux. The file
-        // system itself is asked: _wstat fails on a trailing backslash.
-        if (error == EACCES) {
-            DWORD attributes = GetFileAttributesW(path);
-            if (attributes != INVALID_FILE_ATTRIBUTES &&
-                (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-                error = EISDIR;
-            }
-        }
+        // The file system itself is asked: _wstat fails on a trailing
+        // backslash.
+        if (error == EACCES) error = refused_open_error(error, GetFileAttributesW(path));
 #endif
         return error;
     }
@@ -236,14 +229,7 @@ bool parent_is_explorer() {
     if (parent == nullptr) return false;
     wchar_t image[MAX_PATH * 4];
     DWORD len = MAX_PATH * 4;
-    bool explorer = false;
-    if (QueryFullProcessImageNameW(parent, 0, image, &len)) {
-        const wchar_t* name = image;
-        for (const wchar_t* p = image; *p != L'\0'; ++p) {
-            if (*p == L'\\') name = p + 1;
-        }
-        explorer = _wcsicmp(name, L"explorer.exe") == 0;
-    }
+    bool explorer = QueryFullProcessImageNameW(parent, 0, image, &len) && is_explorer_image(image);
     CloseHandle(parent);
     return explorer;
 }
@@ -260,7 +246,7 @@ start_facts read_start_facts() {
     return facts;
 }
 
-bool japanese_system() { return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE; }
+bool japanese_system() { return is_japanese(GetUserDefaultUILanguage()); }
 
 void wait_for_a_key(const wchar_t* prompt) {
     DWORD written = 0;

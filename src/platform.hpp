@@ -2,7 +2,9 @@
 // the input file, writing standard output in binary mode, error texts.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdint>
 
 #include "explorer_pause.hpp"
 #include "output_target.hpp"
@@ -28,6 +30,17 @@ void prepare_output(int fd);
 // Opens path for reading, in binary mode. Returns 0 and sets fd, or returns
 // the errno value of the failure. A directory is a failure (EISDIR).
 int open_for_reading(const path_char* path, int& fd);
+
+// Windows refuses to open a directory as a file and says only "Permission
+// denied"; the path's attributes (GetFileAttributesW) name the real reason,
+// as on Linux. A look-up that failed (a file in a folder the user may not
+// read) gives all bits set: the refusal stands.
+inline constexpr std::uint32_t NO_ATTRIBUTES = 0xFFFFFFFF; // INVALID_FILE_ATTRIBUTES
+inline constexpr std::uint32_t DIRECTORY_ATTRIBUTE = 0x10; // FILE_ATTRIBUTE_DIRECTORY
+inline int refused_open_error(int error, std::uint32_t attributes) {
+    bool directory = attributes != NO_ATTRIBUTES && (attributes & DIRECTORY_ATTRIBUTE) != 0;
+    return error == EACCES && directory ? EISDIR : error;
+}
 
 // Reads up to size bytes: the count read, 0 at the end of the file, or -1
 // after a read error.

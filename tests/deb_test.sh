@@ -32,7 +32,10 @@ done
 echo "manual pages at 60, 80 and 100 columns"
 literals=("Argument Error!" "Input file is the output file" "illegal input sequence"
           "dpkg -s sjdump" 'cmd /c "sjdump memo.txt > memo-dump.txt"' "sjdump f >> f"
-          "iconv -f CP932 -t UTF-8" "shell:sendto" "chcp 932")
+          "iconv -f CP932 -t UTF-8" "shell:sendto" "chcp 932"
+          "Cannot write: No space left on device")
+# The pages' example is the program's own output for the same file.
+example=$(cd tests/fixtures && "../../$build/sjdump" memo.txt | iconv -f CP932 -t UTF-8 | tr -d '\r')
 for width in 60 80 100; do
     for shown in "C.UTF-8 $build/man/sjdump.1" "ja_JP.UTF-8 $build/man/ja/sjdump.1"; do
         read -r lang page <<<"$shown"
@@ -43,6 +46,15 @@ for width in 60 80 100; do
         for literal in "${literals[@]}"; do
             grep -qF -- "$literal" <<<"$out" || fail "$page breaks \"$literal\" at $width columns"
         done
+        # Ragged right: no space stretched between two words.
+        ! grep -qE '[a-z,;:]  +[a-z(]' <<<"$out" || fail "$page is justified at $width columns"
+        # No opening bracket left at the end of a line.
+        ! grep -qE '[（「]$' <<<"$out" || fail "$page ends a line with an opening bracket at $width"
+        shifted=$(sed 's/^ \{14\}//' <<<"$out")
+        while IFS= read -r line; do
+            [ -z "$line" ] || grep -qxF -- "$line" <<<"$shifted" ||
+                fail "$page's example lacks \"$line\" at $width columns"
+        done <<<"$example"
     done
 done
 

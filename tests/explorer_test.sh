@@ -14,6 +14,8 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 x86_64-w64-mingw32-g++ -municode -O2 -static "$here/fake_explorer.cpp" -o explorer.exe
 cp explorer.exe launcher.exe
+# Windows itself starts C:\Windows\Explorer.EXE.
+cp explorer.exe Explorer.EXE
 printf 'AB\r\n' > t.txt
 winexe="Z:${exe//\//\\}"
 failures=0
@@ -35,13 +37,16 @@ feed() {
     echo "neither a prompt nor an end in 30 s" > feeder.txt
 }
 
-# run PARENT ARGS REDIRECT: starts sjdump from PARENT in a terminal. Sets
+# run PARENT ARGS REDIRECT: starts sjdump from PARENT.exe (or PARENT, when
+# it has an extension of its own) in a terminal. Sets
 # fed (what feed did), ms (how long sjdump ran) and screen (what the
 # terminal showed).
 run() {
     rm -f elapsed.txt feeder.txt screen.txt
+    local parent=$1
+    [[ $parent == *.* ]] || parent=$parent.exe
     feed | timeout 60 script -qfc \
-        "/usr/lib/wine/wine64 $1.exe '$winexe $2' $3" /dev/null > screen.txt || true
+        "/usr/lib/wine/wine64 $parent '$winexe $2' $3" /dev/null > screen.txt || true
     fed=$(cat feeder.txt 2>/dev/null || echo none)
     ms=$(tr -d '\r\n' < elapsed.txt 2>/dev/null || echo none)
     screen=$(tr -d '\r' < screen.txt)
@@ -62,7 +67,13 @@ check "from Explorer: waits for the key, and ends on it" '[ "$fed" = key ] && [ 
 check "from Explorer: the dump comes first" '[[ $screen == *" 41 42 0A"*"Press any key"* ]]'
 
 run explorer "" ""
-check "double-click: how to use it" '[[ $screen == *"Argument Error!"*"drop a file onto sjdump.exe"* ]]'
+check "double-click: how to use it" '[[ $screen == *"Argument Error!"*"drag and drop one file onto sjdump.exe"* ]]'
+
+run explorer "t.txt t.txt" ""
+check "two files dropped: how to use it" '[[ $screen == *"Argument Error!"*"drag and drop one file onto sjdump.exe"*"Press any key"* ]]'
+
+run Explorer.EXE t.txt ""
+check "from Explorer.EXE: waits for the key" '[ "$fed" = key ] && [[ $screen == *"Press any key"* ]]'
 
 run explorer t.txt "> out.txt"
 check "from Explorer, output to a file: no wait" '[ "$fed" = ended ]'
@@ -74,5 +85,8 @@ check "from another program: no wait" '[ "$fed" = ended ]'
 
 LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 run explorer t.txt ""
 check "Japanese system: Windows' own words" '[[ $screen == *"続行するには何かキーを押してください . . ."* ]]'
+
+LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 run explorer "" ""
+check "Japanese double-click: how to use it, in Japanese" '[[ $screen == *"ファイルを 1 つ sjdump.exe にドラッグ アンド ドロップするか"*"「sjdump ファイル名」と入力してください。"*"続行するには"* ]]'
 
 exit $((failures > 0))

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <string>
+#include <vector>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "memory_sink.hpp"
 #include "platform.hpp"
@@ -92,22 +98,45 @@ long write_fd(void* context, const unsigned char* buf, std::size_t size) {
     return sjdump::write_some(*static_cast<int*>(context), buf, size);
 }
 
-TEST(output_channel, a_full_device_or_a_closed_descriptor_is_a_failed_write) {
+// Each failure keeps its errno value, for the line that reports it; a
+// reader that went away is EPIPE on both systems.
+TEST(output_channel, a_full_device_a_closed_descriptor_or_a_gone_reader_is_a_failed_write) {
+    struct row {
+        int fd;
+        int error;
+    };
+    std::vector<row> rows;
+    int fds[2];
+#ifdef _WIN32
+    ASSERT_EQ(::_pipe(fds, 4096, _O_BINARY), 0);
+    ::_close(fds[0]);
+    rows.push_back({fds[1], EPIPE}); // Windows says ERROR_NO_DATA, Wine another name
+    int closed = ::_dup(fds[1]);
+    ::_close(closed);
+#else
     int full = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(full, 0);
-    int fds[2];
+    rows.push_back({full, ENOSPC});
     ASSERT_EQ(::pipe(fds), 0);
     ::close(fds[0]);
     ::close(fds[1]);
-    for (int fd : {full, fds[1]}) {
+    int closed = fds[1];
+#endif
+    rows.push_back({closed, EBADF});
+    for (row& r : rows) {
         output_channel out;
-        out.sink = sjdump::byte_sink{write_fd, &fd};
+        out.sink = sjdump::byte_sink{write_fd, &r.fd};
         put_text(out, "lost\n");
         EXPECT_FALSE(out.failed) << "nothing is written before a flush";
         flush(out);
-        EXPECT_TRUE(out.failed) << fd;
+        EXPECT_TRUE(out.failed) << r.fd;
+        EXPECT_EQ(out.write_error, r.error) << r.fd;
     }
+#ifdef _WIN32
+    ::_close(fds[1]);
+#else
     ::close(full);
+#endif
 }
 
 } // namespace

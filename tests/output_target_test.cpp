@@ -101,6 +101,19 @@ TEST(output_target, one_windows_file_needs_a_known_volume_and_the_whole_id_or_a_
         EXPECT_EQ(sjdump::compare_identities(r.a, r.b), r.by_identity) << r.what;
         EXPECT_EQ(sjdump::compare_identities(r.b, r.a), r.by_identity) << r.what;
     }
+    // The older call's index, both halves in place.
+    sjdump::file_identity old = sjdump::identity_from_index(0x1234ABCD, 0x00000001, 0x00000007);
+    EXPECT_EQ(old.id[0], 7);
+    EXPECT_EQ(old.id[4], 1);
+    EXPECT_EQ(sjdump::compare_identities(old, sjdump::identity_from_index(0x1234ABCD, 1, 8)),
+              sameness::different)
+        << "the low half tells two files apart";
+    EXPECT_EQ(sjdump::compare_identities(old, sjdump::identity_from_index(0x1234ABCD, 2, 7)),
+              sameness::different)
+        << "the high half tells two files apart";
+    EXPECT_EQ(sjdump::compare_identities(old, sjdump::identity_from_index(0x1234ABCD, 1, 7)),
+              sameness::same);
+
     EXPECT_TRUE(sjdump::one_file(sameness::same, false));
     EXPECT_TRUE(sjdump::one_file(sameness::unproved, true)) << "the lock tells";
     EXPECT_FALSE(sjdump::one_file(sameness::unproved, false)) << "no proof: dumped";

@@ -98,13 +98,14 @@ TEST(run, a_failed_output_keeps_the_argument_status_fails_a_complete_dump_and_sa
     auto dir = std::filesystem::temp_directory_path();
     auto path = dir / "sjdump_run_driver_test.txt";
     std::ofstream(path, std::ios::binary) << "AB\r\n";
-    std::string program = "sjdump", file = path.string();
-    char* one_arg[] = {program.data(), file.data(), nullptr};
-    char* no_arg[] = {program.data(), nullptr};
+    std::filesystem::path::string_type program = std::filesystem::path("sjdump").native(),
+                                       file = path.native();
+    sjdump::path_char* one_arg[] = {program.data(), file.data(), nullptr};
+    sjdump::path_char* no_arg[] = {program.data(), nullptr};
 
     struct row {
         int argc;
-        char** argv;
+        sjdump::path_char** argv;
         int fail_errno; // 0: the output works
         int status;
         std::string err;

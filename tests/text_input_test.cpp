@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "memory_source.hpp"
 
@@ -98,10 +100,7 @@ TEST(text_input, reads_a_file_longer_than_one_block) {
     std::string expected = data;
     std::erase(expected, '\r');
     auto path = std::filesystem::temp_directory_path() / "sjdump_text_input_test.txt";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
+    std::ofstream(path, std::ios::binary) << data;
 
     text_input in;
     ASSERT_EQ(open(in, path.c_str()), 0);
@@ -114,10 +113,12 @@ TEST(text_input, reads_a_file_longer_than_one_block) {
 
 TEST(text_input, open_failures_name_their_reason) {
     text_input in;
-    EXPECT_EQ(open(in, "/nonexistent/sjdump"), ENOENT);
+    auto missing = std::filesystem::temp_directory_path() / "sjdump_nonexistent" / "sjdump";
+    EXPECT_EQ(open(in, missing.c_str()), ENOENT);
     EXPECT_EQ(open(in, std::filesystem::temp_directory_path().c_str()), EISDIR);
 }
 
+#ifndef _WIN32
 // With standard input closed, open gets descriptor 0: a directory is still
 // refused, and a file is read and closed like any other.
 TEST(text_input, descriptor_0_is_a_descriptor_like_any_other) {
@@ -148,5 +149,6 @@ TEST(text_input, descriptor_0_is_a_descriptor_like_any_other) {
     EXPECT_EQ(delivered, "A\nB");
     EXPECT_TRUE(closed) << "release closes descriptor 0 too";
 }
+#endif
 
 } // namespace

@@ -83,6 +83,10 @@ long read_some(int fd, unsigned char* buf, std::size_t size) {
 
 long write_some(int fd, const unsigned char* buf, std::size_t size) {
     for (;;) {
+#ifdef _WIN32
+        // The reason below must be this write's, not an earlier call's.
+        SetLastError(ERROR_SUCCESS);
+#endif
         long n = sys_write(fd, buf, size);
         if (n > 0) return n;
         // Nothing written and no error would loop for ever: a failure too.

@@ -3,6 +3,8 @@
 // Windows .exe under Wine:
 //   e2e_tests -- build/default/sjdump
 //   e2e_tests --windows -- /usr/lib/wine/wine64 build/windows/sjdump.exe
+// Built as a Windows program, it runs the Windows rows against the .exe:
+//   e2e_tests.exe -- build\windows\sjdump.exe
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,9 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv) {
     // Read before InitGoogleTest, which instantiates the table's rows.
     int i = 1;
+#ifdef _WIN32
+    options().windows = true;
+#endif
     for (; i < argc && std::string(argv[i]) != "--"; ++i) {
         if (std::string(argv[i]) == "--windows") options().windows = true;
     }

@@ -123,12 +123,18 @@ const std::vector<e2e_case>& cases() {
          "Cannot open \"sub//\": Is a directory\r\n", 1, platform::windows},
         {"directory_with_backslash_and_slash", {{fixture::directory, "sub", ""}}, {"sub\\/"},
          "Cannot open \"sub\\/\": Is a directory\r\n", 1, platform::windows},
-        {"drive", {}, {"Z:"}, "Cannot open \"Z:\": Is a directory\r\n", 1, platform::windows},
-        {"drive_root", {}, {"Z:\\"}, "Cannot open \"Z:\\\": Is a directory\r\n", 1,
+        {"drive", {}, {"C:"}, "Cannot open \"C:\": Is a directory\r\n", 1, platform::windows},
+        {"drive_root", {}, {"C:\\"}, "Cannot open \"C:\\\": Is a directory\r\n", 1,
          platform::windows},
-        // (\\?\Z: without the backslash is the volume itself, a device.)
-        {"drive_root_as_a_device_path", {}, {"\\\\?\\Z:\\"},
-         "Cannot open \"\\\\?\\Z:\\\": Is a directory\r\n", 1, platform::windows},
+        // (\\?\C: without the backslash is the volume itself, a device.)
+        {"drive_root_as_a_device_path", {}, {"\\\\?\\C:\\"},
+         "Cannot open \"\\\\?\\C:\\\": Is a directory\r\n", 1, platform::windows},
+        // Windows' own quoting of the command line: a space with a trailing
+        // backslash, and a quote.
+        {"directory_with_a_space_and_a_backslash", {{fixture::directory, "sub dir", ""}},
+         {"sub dir\\"}, "Cannot open \"sub dir\\\": Is a directory\r\n", 1, platform::windows},
+        {"name_with_a_quote", {}, {"a\"b c.txt"},
+         "Cannot open \"a\"b c.txt\": Invalid argument\r\n", 1, platform::windows},
         // A read error ends the dump with a line that says so, after the
         // heading: the first read of this file fails with EIO.
         {"read_error_is_shown", {}, {"/proc/self/mem"},
@@ -220,7 +226,7 @@ const std::vector<e2e_case>& cases() {
 
 void make_fixtures(const fs::path& dir, const std::vector<fixture>& fixtures) {
     for (const fixture& f : fixtures) {
-        fs::path p = dir / f.path;
+        fs::path p = dir / native_path(f.path);
         switch (f.kind) {
         case fixture::file: {
             fs::create_directories(p.parent_path());
@@ -302,6 +308,34 @@ run_result run_script(const fs::path& dir, const std::string& script) {
     return r;
 }
 
+// The runner is itself a Windows program: there is no sh, only cmd.
+constexpr bool ON_WINDOWS_ITSELF =
+#ifdef _WIN32
+    true;
+#else
+    false;
+#endif
+
+// The program under test by its Windows path, for cmd.
+std::string windows_program() {
+    std::string exe = options().command.back();
+    if (!ON_WINDOWS_ITSELF) exe = "Z:" + exe; // Wine's drive for /
+    std::replace(exe.begin(), exe.end(), '/', '\\');
+    return exe;
+}
+
+// Runs `cmd /c "PROGRAM LINE"` in dir: cmd's own redirections, through
+// Wine from the Linux runner, or cmd itself on Windows.
+run_result run_cmd(const fs::path& dir, const std::string& line) {
+    std::string full = windows_program() + " " + line;
+    if (!ON_WINDOWS_ITSELF) return run_script(dir, "\"$1\" cmd /c \"" + full + "\"");
+    std::vector<std::string> saved = options().command;
+    options().command = {"cmd", "/c", full};
+    run_result r = run_command({dir, {}});
+    options().command = saved;
+    return r;
+}
+
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -318,50 +352,52 @@ TEST(self_output, a_dump_into_its_own_input_is_refused_and_leaves_it_as_it_was) 
     const std::string refused = "Cannot open \"f.txt\": Input file is the output file\r\n";
     const std::string dump = heading("f.txt") + ROAD_DUMP;
     struct row {
-        std::string script;
-        std::string f;   // f.txt afterwards
-        std::string g;   // g.txt afterwards
-        std::string err; // standard error
+        bool cmd;           // a line of cmd's after the program, or a script of sh's
+        std::string script; // the program is "$@" in sh's
+        std::string f;      // f.txt afterwards
+        std::string g;      // g.txt afterwards
+        std::string err;    // standard error
         int status;
     };
-    std::vector<row> rows = {
-        {"\"$@\" f.txt >> g.txt", text, other + dump, "", 0},
-    };
+    std::vector<row> rows;
     if (options().windows) {
-        // cmd's own redirections, the program named by its Windows path on
-        // drive Z:. (Under Wine, a Unix shell's redirection names no volume
-        // and takes no lock, so the program can't tell it from another
-        // file: those rows are Linux's alone; see the README.)
-        std::string exe = "Z:" + options().command.back();
-        std::replace(exe.begin(), exe.end(), '/', '\\');
-        exe = "\"$1\" cmd /c \"" + exe;
-        rows.push_back({exe + " f.txt >> f.txt\"", text, other, refused, 1});
-        rows.push_back({exe + " f.txt > f.txt\"", "", other, refused, 1});
-        rows.push_back({exe + " f.txt >> f.txt 2>&1\"", text, other, "", 1});
-        rows.push_back({exe + " f.txt >> g.txt\"", text, other + dump, "", 0});
+        // cmd's own redirections. (Under Wine, a Unix shell's redirection
+        // names no volume and takes no lock, so the program can't tell it
+        // from another file: only its dump into another file is here; see
+        // the README.)
+        rows = {
+            {true, "f.txt >> f.txt", text, other, refused, 1},
+            {true, "f.txt > f.txt", "", other, refused, 1},
+            {true, "f.txt >> f.txt 2>&1", text, other, "", 1},
+            {true, "f.txt >> g.txt", text, other + dump, "", 0},
+            {false, "\"$@\" f.txt >> g.txt", text, other + dump, "", 0},
+        };
     } else {
-        rows.push_back({"\"$@\" f.txt >> f.txt", text, other, refused, 1});
-        rows.push_back({"\"$@\" f.txt 1<> f.txt", text, other, refused, 1});
-        // The shell has emptied it before the run: nothing is added.
-        rows.push_back({"\"$@\" f.txt > f.txt", "", other, refused, 1});
-        // Standard error into the file as well: the line goes nowhere.
-        rows.push_back({"\"$@\" f.txt >> f.txt 2>&1", text, other, "", 1});
-        rows.push_back({"\"$@\" /dev/stdin < f.txt >> f.txt", text, other,
-                        "Cannot open \"/dev/stdin\": Input file is the output file\r\n", 1});
-        rows.push_back({"cat f.txt | \"$@\" /dev/stdin >> g.txt", text,
-                        other + heading("/dev/stdin") + ROAD_DUMP, "", 0});
-        // Its own pipe: read, it would never end.
-        rows.push_back({"(\"$@\" /dev/stdout; echo $? > st) | cat >> g.txt; exit $(cat st)", text,
-                        other, "Cannot open \"/dev/stdout\": Input file is the output file\r\n",
-                        1});
-        // A character device that is both reads nothing: an ordinary dump.
-        rows.push_back({"\"$@\" /dev/null > /dev/null", text, other, "", 0});
+        rows = {
+            {false, "\"$@\" f.txt >> f.txt", text, other, refused, 1},
+            {false, "\"$@\" f.txt 1<> f.txt", text, other, refused, 1},
+            // The shell has emptied it before the run: nothing is added.
+            {false, "\"$@\" f.txt > f.txt", "", other, refused, 1},
+            // Standard error into the file as well: the line goes nowhere.
+            {false, "\"$@\" f.txt >> f.txt 2>&1", text, other, "", 1},
+            {false, "\"$@\" f.txt >> g.txt", text, other + dump, "", 0},
+            {false, "\"$@\" /dev/stdin < f.txt >> f.txt", text, other,
+             "Cannot open \"/dev/stdin\": Input file is the output file\r\n", 1},
+            {false, "cat f.txt | \"$@\" /dev/stdin >> g.txt", text,
+             other + heading("/dev/stdin") + ROAD_DUMP, "", 0},
+            // Its own pipe: read, it would never end.
+            {false, "(\"$@\" /dev/stdout; echo $? > st) | cat >> g.txt; exit $(cat st)", text,
+             other, "Cannot open \"/dev/stdout\": Input file is the output file\r\n", 1},
+            // A character device that is both reads nothing: an ordinary dump.
+            {false, "\"$@\" /dev/null > /dev/null", text, other, "", 0},
+        };
     }
     for (const row& r : rows) {
+        if (ON_WINDOWS_ITSELF && !r.cmd) continue;
         // A folder for each row: Wine may still hold the last row's files.
         fs::path dir = case_dir("self_output_" + std::to_string(&r - rows.data()));
         make_fixtures(dir, {file("f.txt", text), file("g.txt", other)});
-        run_result result = run_script(dir, r.script);
+        run_result result = r.cmd ? run_cmd(dir, r.script) : run_script(dir, r.script);
         EXPECT_EQ(result.status, r.status) << r.script;
         EXPECT_EQ(result.out, "") << r.script;
         EXPECT_EQ(shown(result.err), shown(r.err)) << r.script;
@@ -376,6 +412,7 @@ TEST(self_output, a_dump_into_its_own_input_is_refused_and_leaves_it_as_it_was) 
 // dump goes ahead. The same name on one of them is one file. As root, where
 // mounting is allowed.
 TEST(self_output, two_files_with_one_inode_number_on_two_file_systems_are_two_files) {
+    if (ON_WINDOWS_ITSELF) GTEST_SKIP() << "Linux mounts";
     fs::path dir = case_dir("two_mounts");
     std::string setup = "mkdir m1 m2 && mount -t tmpfs none m1 && mount -t tmpfs none m2 && "
                         "printf 'AB\\r\\nC\\r\\n' > m1/a && printf 'xy\\r\\nz\\r\\n' > m2/b && "
@@ -388,10 +425,8 @@ TEST(self_output, two_files_with_one_inode_number_on_two_file_systems_are_two_fi
     std::vector<std::string> into_b = {"\"$@\" m1/a >> m2/b"};
     std::vector<std::string> into_a = {"\"$@\" m1/a >> m1/a"};
     if (options().windows) {
-        std::string exe = "Z:" + options().command.back();
-        std::replace(exe.begin(), exe.end(), '/', '\\');
-        into_b.push_back("\"$1\" cmd /c \"" + exe + " m1\\a >> m2\\b\"");
-        into_a.push_back("\"$1\" cmd /c \"" + exe + " m1\\a >> m1\\a\"");
+        into_b.push_back("\"$1\" cmd /c \"" + windows_program() + " m1\\a >> m2\\b\"");
+        into_a.push_back("\"$1\" cmd /c \"" + windows_program() + " m1\\a >> m1\\a\"");
     }
     for (const std::string& script : into_b) {
         run_result r = run_script(dir, script + " && cat m2/b && printf 'xy\\r\\nz\\r\\n' > m2/b");

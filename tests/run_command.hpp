@@ -1,25 +1,32 @@
 // Runs the program under test as a child process, the way a user would:
 // in a working directory, with its standard output captured, sent to
-// /dev/full, closed, or read only in part.
+// /dev/full, closed, or read only in part. The Windows runner starts it
+// with CreateProcessW, its command line quoted by Windows' own rules.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <poll.h>
 #include <string>
+#include <vector>
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 // The command that runs the program: set from e2e_tests' command line.
 struct command_options {
     std::vector<std::string> command;
-    bool windows = false; // the command runs the .exe under Wine
+    bool windows = false; // the command runs the .exe (under Wine, or on Windows)
 };
 
 inline command_options& options() {
@@ -48,6 +55,120 @@ struct run_result {
     bool timed_out = false; // killed at the deadline
 };
 
+#ifdef _WIN32
+// No run may hang the suite: a child still running at the deadline is
+// killed.
+inline constexpr std::chrono::seconds RUN_DEADLINE{120};
+
+// A path or argument in UTF-8, as the table writes them, for Windows.
+inline std::wstring widen(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+// One word of a command line, quoted so that the C run-time's parser (and
+// CommandLineToArgvW) gives it back unchanged: backslashes are doubled only
+// before a quote or the closing quote.
+inline std::wstring quoted(const std::wstring& word) {
+    if (!word.empty() && word.find_first_of(L" \t\n\v\"") == std::wstring::npos) return word;
+    std::wstring q = L"\"";
+    for (std::size_t i = 0;; ++i) {
+        std::size_t backslashes = 0;
+        while (i < word.size() && word[i] == L'\\') ++i, ++backslashes;
+        if (i == word.size()) {
+            q.append(backslashes * 2, L'\\');
+            break;
+        }
+        if (word[i] == L'"') {
+            q.append(backslashes * 2 + 1, L'\\');
+        } else {
+            q.append(backslashes, L'\\');
+        }
+        q += word[i];
+    }
+    return q + L"\"";
+}
+
+// Standard input is NUL; standard error goes to a file beside dir. Only
+// a captured output is known here: the faults are Linux's.
+inline run_result run_command(const run_request& req) {
+    std::vector<std::string> words = options().command;
+    words.insert(words.end(), req.args.begin(), req.args.end());
+    std::wstring line;
+    for (const std::string& w : words) {
+        if (!line.empty()) line += L' ';
+        line += quoted(widen(w));
+    }
+    std::filesystem::path err_path =
+        req.dir.parent_path() / (req.dir.filename().wstring() + L".stderr");
+    SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherited, 0)) return {};
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                             OPEN_EXISTING, 0, nullptr);
+    HANDLE err = CreateFileW(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                             &inherited, CREATE_ALWAYS, 0, nullptr);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = nul;
+    si.hStdOutput = write_end;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                  req.dir.c_str(), &si, &pi);
+    CloseHandle(write_end);
+    CloseHandle(nul);
+    CloseHandle(err);
+    run_result result;
+    if (!started) {
+        CloseHandle(read_end);
+        result.status = 127;
+        return result;
+    }
+    auto deadline = std::chrono::steady_clock::now() + RUN_DEADLINE;
+    char buf[65536];
+    while (result.out.size() < req.read_limit) {
+        DWORD ready = 0;
+        if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &ready, nullptr)) break; // all written
+        if (ready == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                TerminateProcess(pi.hProcess, 137);
+                result.timed_out = true;
+                break;
+            }
+            Sleep(1);
+            continue;
+        }
+        DWORD want = static_cast<DWORD>(
+            std::min<std::size_t>({sizeof buf, ready, req.read_limit - result.out.size()}));
+        DWORD got = 0;
+        if (!ReadFile(read_end, buf, want, &got, nullptr) || got == 0) break;
+        result.out.append(buf, got);
+    }
+    CloseHandle(read_end);
+    if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
+        TerminateProcess(pi.hProcess, 137);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        result.timed_out = true;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    result.status = static_cast<int>(code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    std::ifstream err_file(err_path, std::ios::binary);
+    result.err.assign(std::istreambuf_iterator<char>(err_file), {});
+    err_file.close();
+    std::filesystem::remove(err_path);
+    return result;
+}
+
+#else
 // No run may hang the suite: a child still running at the deadline is
 // killed, with everything it started.
 inline constexpr std::chrono::seconds RUN_DEADLINE{120};
@@ -173,6 +294,17 @@ inline run_result run_command(const run_request& req) {
     return result;
 }
 
+#endif
+
+// A path that the table writes in UTF-8, as the file system names it.
+inline std::filesystem::path native_path(const std::string& utf8) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+#else
+    return std::filesystem::path(utf8);
+#endif
+}
+
 // The column heading, byte for byte, LF included: " ********* 16進表示
 // **************   *** データ ***" in Shift-JIS.
 inline std::string column_heading() {
@@ -195,8 +327,13 @@ inline std::string heading(const std::string& path) {
 
 // A fresh, empty working directory for one case.
 inline std::filesystem::path case_dir(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("sjdump_e2e_" + std::to_string(::getpid()) + "_" + name);
+#ifdef _WIN32
+    int pid = ::_getpid();
+#else
+    int pid = ::getpid();
+#endif
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("sjdump_e2e_" + std::to_string(pid) + "_" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

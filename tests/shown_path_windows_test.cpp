@@ -37,14 +37,14 @@ TEST(shown_path_windows, shows_each_case_in_code_page_932) {
     const row rows[] = {
         {L"plain\\ascii %s.txt", "plain\\ascii %s.txt"},
         {L"\u65E5\u672C\u8A9E.txt", "\x93\xFA\x96\x7B\x8C\xEA.txt"}, // 日本語
-        {L"a\u00A5b.txt", "a?b.txt"},                                 // ¥ is not 0x5C
-        {L"\uFF5E\u301C", "\x81\x60?"},                               // ～ 〜
-        {L"\u2170\u7E8A", "\xFA\x40\xFA\x5C"},                        // ⅰ 纊, as Windows writes them
-        {L"\uFF76\uFF80\uFF76\uFF85", "\xB6\xC0\xB6\xC5"},            // ｶﾀｶﾅ
-        {L"\uD55C\uAD6D.txt", "??.txt"},                              // 한국
-        {L"\U0001F600\U00020BB7.txt", "????.txt"},                    // one '?' for each unit
+        {L"a\u00A5b.txt", "a?b.txt"},                                // ¥ is not 0x5C
+        {L"\uFF5E\u301C", "\x81\x60?"},                              // ～ 〜
+        {L"\u2170\u7E8A", "\xFA\x40\xFA\x5C"},             // ⅰ 纊, as Windows writes them
+        {L"\uFF76\uFF80\uFF76\uFF85", "\xB6\xC0\xB6\xC5"}, // ｶﾀｶﾅ
+        {L"\uD55C\uAD6D.txt", "??.txt"},                   // 한국
+        {L"\U0001F600\U00020BB7.txt", "????.txt"},         // one '?' for each unit
         {L"\uFFFF", "?"},
-        {L"a\nb\r\x1B[2J\x7F\t.txt", "a?b??[2J??.txt"},               // control bytes
+        {L"a\nb\r\x1B[2J\x7F\t.txt", "a?b??[2J??.txt"}, // control bytes
     };
     for (const row& r : rows) EXPECT_EQ(shown(r.path), r.line);
 }
@@ -59,7 +59,9 @@ TEST(shown_path_windows, long_paths_come_whole_in_pieces) {
     }
     std::wstring longest;
     while (longest.size() < 32000) longest += L"\u65E5a\\";
-    EXPECT_EQ(shown(longest), repeated("\x93\xFA" "a\\", longest.size() / 3));
+    EXPECT_EQ(shown(longest), repeated("\x93\xFA"
+                                       "a\\",
+                                       longest.size() / 3));
 }
 
 } // namespace

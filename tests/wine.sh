@@ -1,28 +1,41 @@
 #!/usr/bin/env bash
-# Starts and stops the Wine server that the Windows end-to-end tests use.
+# Runs Windows programs under Wine, for the tests.
 #   wine.sh start EXE   create the prefix if needed, keep a server running,
 #                       and make one warm-up run of EXE
 #   wine.sh stop        stop the server
+#   wine.sh run PROGRAM [ARGS...]
+#                       one Windows program (the Windows build's emulator)
 #   wine.sh e2e EXE E2E_TESTS [ARGS...]
-#                       the end-to-end tests against EXE, from start to stop,
-#                       in the environment that ctest gives them (a prefix in
-#                       build/wine-prefix unless WINEPREFIX is set)
-# For start and stop, WINEPREFIX, WINEDEBUG and the locale come from the
-# environment.
+#                       the Linux runner's end-to-end tests against EXE,
+#                       from start to stop, in both locales: Japanese, and
+#                       C, where Wine's ANSI code page is 1252
+# The prefix is build/wine-prefix unless WINEPREFIX is set; the locale is
+# ja_JP.UTF-8 unless SJDUMP_WINE_LOCALE is set.
 set -euo pipefail
-if [ "$1" = e2e ]; then
-    export WINEPREFIX=${WINEPREFIX:-$PWD/build/wine-prefix} WINEDEBUG=-all
-    export WINEDLLOVERRIDES=mscoree,mshtml= LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+root=$(cd "$(dirname "$0")/.." && pwd)
+export WINEPREFIX=${WINEPREFIX:-$root/build/wine-prefix} WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=mscoree,mshtml=
+locale=${SJDUMP_WINE_LOCALE:-ja_JP.UTF-8}
+
+case "$1" in
+run)
+    shift
+    LANG=$locale LC_ALL=$locale exec /usr/lib/wine/wine64 "$@"
+    ;;
+e2e)
     exe=$2 e2e=$3
     shift 3
     bash "$0" start "$exe"
     status=0
-    "$e2e" --windows "$@" -- /usr/lib/wine/wine64 "$exe" || status=$?
+    for each in ja_JP.UTF-8 C.UTF-8; do
+        echo "== the end-to-end tests under $each"
+        LANG=$each LC_ALL=$each "$e2e" --windows "$@" -- /usr/lib/wine/wine64 "$exe" || status=$?
+    done
     bash "$0" stop
     exit "$status"
-fi
-: "${WINEPREFIX:?}"
-export WINEPREFIX
+    ;;
+esac
+export LANG=$locale LC_ALL=$locale
 
 case "$1" in
 start)
@@ -45,7 +58,7 @@ stop)
     wineserver -k || true
     ;;
 *)
-    echo "usage: wine.sh start EXE | stop | e2e EXE E2E_TESTS [ARGS...]" >&2
+    echo "usage: wine.sh start EXE | stop | run PROGRAM [ARGS...] | e2e EXE E2E_TESTS [ARGS...]" >&2
     exit 2
     ;;
 esac

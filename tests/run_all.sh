@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds sjdump for Linux and Windows and runs every test: unit tests, the
-# end-to-end table and fault cases against the Linux program, the table
-# against the .exe under Wine (Japanese and English locales), the Explorer
-# start-up cases, the Windows zip, all of them again under ASan and UBSan,
-# the fuzzer for FUZZ_SECONDS (default 60), clang-tidy and cppcheck, and
-# the Debian package (built, then installed and removed in a root of its
-# own). About 5 minutes once the packages are installed.
+# Builds sjdump for Linux and Windows and runs every test: the Windows unit
+# tests and end-to-end table as Windows programs under Wine (Japanese and
+# English locales); the Linux unit tests, end-to-end table and fault cases;
+# the Linux runner's table against the .exe under Wine (both locales); the
+# Explorer start-up cases and the Windows zip; all of the Linux tests again
+# under ASan and UBSan; the fuzzer for FUZZ_SECONDS (default 60); clang-tidy
+# and cppcheck; the hosted CI workflow's lint; and the Debian package (built,
+# then installed and removed in a root of its own).
 # Installs what a fresh machine lacks first (tests/install_deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,5 +20,6 @@ ctest --preset default
 cmake --workflow --preset sanitize
 cmake --workflow --preset fuzz
 bash tests/static_analysis.sh
+bash tests/workflow_test.sh
 cmake --workflow --preset deb
 bash tests/deb_test.sh

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # zip_test.sh ZIP E2E_TESTS: the Windows zip holds exactly the program and
-# its manual (UTF-8 with a byte order mark, CR LF, English and Japanese), and
-# the program taken out of it runs a row of the end-to-end table under Wine.
+# its manual, a Windows document (UTF-8 with a byte order mark, CR LF,
+# Japanese then English, the Windows parts and no Unix ones), whose
+# messages and example are what the program taken out of the zip prints
+# under Wine; that program also runs a row of the end-to-end table.
 set -euo pipefail
-zip=$1 e2e=$2
+zip=$(realpath "$1") e2e=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$zip" ] || fail "no zip at $zip (cmake --workflow --preset windows)"
 listed=$(cmake -E tar tf "$zip" | sort)
@@ -15,9 +18,50 @@ trap 'rm -rf "$dir"' EXIT
 manual=$dir/sjdump-manual.txt
 [ "$(head -c 3 "$manual" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "the manual has no byte order mark"
 [ "$(grep -c $'\r$' "$manual")" = "$(wc -l <"$manual")" ] || fail "the manual's lines do not all end in CR LF"
-en=$(grep -n -m1 '^NAME' "$manual" | cut -d: -f1)
-ja=$(grep -n -m1 '^名前' "$manual" | cut -d: -f1)
+text=$(tr -d '\r' <"$manual")
+ja=$(grep -n -m1 '説明書（日本語）' <<<"$text" | cut -d: -f1)
+en=$(grep -n -m1 'manual (English)' <<<"$text" | cut -d: -f1)
 [ -n "$en" ] && [ -n "$ja" ] || fail "the manual lacks a language"
 ((ja < en)) || fail "the Japanese half is not first"
-grep -q '^WINDOWS' "$manual" && grep -q '^WINDOWS での使い方' "$manual" || fail "the manual lacks its WINDOWS sections"
-"$e2e" --windows --gtest_filter='table/*road_example' -- /usr/lib/wine/wine64 "$dir/sjdump.exe"
+
+# What a Windows user needs, in both halves; nothing of Unix.
+for part in '%ERRORLEVEL%' '$LASTEXITCODE' 'shell:sendto' 'その他のオプションを確認' 'Show more options' \
+    'Unblock-File' 'Windows によって PC が保護されました' 'Windows protected your PC' '環境変数を編集' \
+    'Edit environment variables for your account' 'Get-Content memo-dump.txt -Encoding 932' \
+    'Get-Content memo-dump.txt -Encoding Default' 'cmd /c "sjdump memo.txt > memo-dump.txt"' \
+    'ファイルは 1 回に 1 つだけ' 'One file at a time' 'Win32 の長いパスを有効にする' 'Enable Win32'; do
+    grep -qF -- "$part" <<<"$text" || fail "the manual lacks \"$part\""
+done
+[ "$(grep -cx '    chcp 932' <<<"$text")" -ge 2 ] || fail "chcp 932 is not on a line of its own in both halves"
+for unix in dpkg SIGPIPE iconv '(1)' 'man ' /usr/ Linux; do
+    ! grep -qF -- "$unix" <<<"$text" || fail "the manual speaks of \"$unix\", which is Unix's"
+done
+# Ragged and narrow: no line over 80 columns (a Japanese character takes two).
+while IFS= read -r line; do
+    width=$(python3 -c 'import sys, unicodedata as u; print(sum(2 if u.east_asian_width(c) in "WF" else 1 for c in sys.argv[1]))' "$line")
+    ((width <= 80)) || fail "a line of $width columns: $line"
+done < <(tail -c +4 <<<"$text")
+
+# The manual's messages and example are the program's own output.
+wine=/usr/lib/wine/wine64
+work=$(mktemp -d)
+trap 'rm -rf "$dir" "$work"' EXIT
+cp "$here/fixtures/memo.txt" "$work/"
+cd "$work"
+shown() { # the program's output or error, lines as the manual indents them
+    iconv -f CP932 -t UTF-8 | tr -d '\r' | sed '/^$/d; s/^/    /'
+}
+check_shown() { # WHAT OUTPUT
+    while IFS= read -r line; do
+        [ "$(grep -cxF -- "$line" <<<"$text")" -ge 2 ] || fail "$1: the manual lacks \"$line\" in both halves"
+    done <<<"$2"
+}
+check_shown "no argument" "$("$wine" "$dir/sjdump.exe" </dev/null | shown)"
+check_shown "the example" "$("$wine" "$dir/sjdump.exe" memo.txt </dev/null | shown)"
+check_shown "a missing file" "$(cd "$work" && mkdir -p empty && cd empty && "$wine" "$dir/sjdump.exe" memo.txt </dev/null | shown)"
+winexe="Z:${dir//\//\\}\\sjdump.exe"
+check_shown "a dump into its own input" "$("$wine" cmd /c "$winexe memo.txt >> memo.txt" 2>&1 >/dev/null </dev/null | shown)"
+check_shown "a full disk" "$("$wine" "$dir/sjdump.exe" memo.txt 2>&1 >/dev/full </dev/null | shown)"
+cmp -s memo.txt "$here/fixtures/memo.txt" || fail "the dump into its own input changed it"
+
+"$e2e" --windows --gtest_filter='table/*road_example' -- "$wine" "$dir/sjdump.exe"

@@ -97,6 +97,34 @@ TEST_F(faults, a_writer_stopped_and_continued_gives_the_same_bytes) {
     fs::remove_all(dir);
 }
 
+// The runner itself can't hang the suite. A stop that its SIGCONT did not
+// undo, as when LeakSanitizer's tracer (attached to the program at its exit
+// in the sanitize build) takes the SIGCONT, is undone again; a child that
+// never ends is killed at the deadline, with what it started.
+TEST_F(faults, the_runner_continues_a_stopped_child_and_kills_a_hung_one) {
+    fs::path dir = case_dir("runner");
+    std::vector<std::string> saved = options().command;
+    options().command = {"/bin/sh", "-c", "kill -STOP $$; echo continued"};
+    run_request stopped{dir, {}};
+    stopped.stop_and_continue = true;
+    stopped.deadline = std::chrono::seconds(20);
+    run_result r = run_command(stopped);
+    EXPECT_EQ(r.out, "continued\n");
+    EXPECT_FALSE(r.timed_out);
+
+    options().command = {"/bin/sh", "-c", "sleep 600 & sleep 600; echo never"};
+    run_request hung{dir, {}};
+    hung.deadline = std::chrono::milliseconds(500);
+    auto start = std::chrono::steady_clock::now();
+    r = run_command(hung);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_TRUE(r.timed_out);
+    EXPECT_EQ(r.signal, SIGKILL);
+    EXPECT_EQ(r.out, "");
+    options().command = saved;
+    fs::remove_all(dir);
+}
+
 // The reader takes 100 bytes of a dump of 256 MiB of zeros (over 1 GiB of
 // output) and goes away: the run must end there, by SIGPIPE, or with status
 // 1 where SIGPIPE is ignored, and not dump the rest. The user ended it on

@@ -45,6 +45,9 @@ struct run_request {
     // Stop and continue the program after every read of its output, so that
     // its writes into the full pipe return early, having written only part.
     bool stop_and_continue = false;
+    // No run may hang the suite: a child still running at the deadline is
+    // killed, with everything it started.
+    std::chrono::milliseconds deadline{120000};
 };
 
 struct run_result {
@@ -56,9 +59,6 @@ struct run_result {
 };
 
 #ifdef _WIN32
-// No run may hang the suite: a child still running at the deadline is
-// killed.
-inline constexpr std::chrono::seconds RUN_DEADLINE{120};
 
 // A path or argument in UTF-8, as the table writes them, for Windows.
 inline std::wstring widen(const std::string& utf8) {
@@ -130,7 +130,7 @@ inline run_result run_command(const run_request& req) {
         result.status = 127;
         return result;
     }
-    auto deadline = std::chrono::steady_clock::now() + RUN_DEADLINE;
+    auto deadline = std::chrono::steady_clock::now() + req.deadline;
     char buf[65536];
     while (result.out.size() < req.read_limit) {
         DWORD ready = 0;
@@ -169,9 +169,6 @@ inline run_result run_command(const run_request& req) {
 }
 
 #else
-// No run may hang the suite: a child still running at the deadline is
-// killed, with everything it started.
-inline constexpr std::chrono::seconds RUN_DEADLINE{120};
 
 struct child_run {
     pid_t pid;
@@ -274,7 +271,7 @@ inline run_result run_command(const run_request& req) {
         ::_exit(127);
     }
     run_result result;
-    child_run child{pid, std::chrono::steady_clock::now() + RUN_DEADLINE, req.stop_and_continue};
+    child_run child{pid, std::chrono::steady_clock::now() + req.deadline, req.stop_and_continue};
     if (req.out == stdout_to::pipe) {
         ::close(out_pipe[1]);
         result.out = read_up_to(out_pipe[0], req.read_limit, child);

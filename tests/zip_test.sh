@@ -37,10 +37,12 @@ for unix in dpkg SIGPIPE iconv '(1)' 'man ' /usr/ Linux; do
     ! grep -qF -- "$unix" <<<"$text" || fail "the manual speaks of \"$unix\", which is Unix's"
 done
 # Ragged and narrow: no line over 80 columns (a Japanese character takes two).
-while IFS= read -r line; do
-    width=$(python3 -c 'import sys, unicodedata as u; print(sum(2 if u.east_asian_width(c) in "WF" else 1 for c in sys.argv[1]))' "$line")
-    ((width <= 80)) || fail "a line of $width columns: $line"
-done < <(tail -c +4 <<<"$text")
+wide=$(tail -c +4 <<<"$text" | python3 -c '
+import sys, unicodedata
+for line in sys.stdin.read().split("\n"):
+    width = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+    if width > 80: print(width, line)')
+[ -z "$wide" ] || fail "lines of over 80 columns: $wide"
 
 # The manual's messages and example are the program's own output.
 wine=/usr/lib/wine/wine64

@@ -56,6 +56,19 @@ const std::string LONG_PATH = [] {
     return path + std::string(196, 'z') + ".txt";
 }();
 
+// A Japanese path of 329 UTF-16 units, beyond Windows' old limit of 260:
+// four folders of 80 kanji and a file, and how the file line shows it.
+std::string long_japanese_path(const std::string& kanji, const std::string& file_kanji) {
+    std::string path;
+    for (int folder = 0; folder < 4; ++folder) {
+        for (int i = 0; i < 80; ++i) path += kanji;
+        path += "/";
+    }
+    return path + file_kanji + ".txt";
+}
+const std::string LONG_JAPANESE_PATH = long_japanese_path("\u65E5", "\u672C");
+const std::string LONG_JAPANESE_SHOWN = long_japanese_path("\x93\xFA", "\x96\x7B");
+
 // Over four input blocks and many output buffers, with a Ctrl-Z near the
 // end; its dump comes from the plain model.
 const std::string LARGE_TEXT = mixed_text(300000) + "\x1A" + "not dumped\r\n";
@@ -154,6 +167,10 @@ const std::vector<e2e_case>& cases() {
         // Paths are echoed byte for byte, however long and whatever their bytes.
         {"path_of_4000_bytes", {file(LONG_PATH, "A")}, {LONG_PATH},
          heading(LONG_PATH) + " 41" + spaces(34) + "A\r\n", 0, platform::native},
+        // The program is long-path aware: Wine always allows such paths,
+        // Windows where long paths are enabled.
+        {"long_japanese_path", {file(LONG_JAPANESE_PATH, "J\r\n")}, {LONG_JAPANESE_PATH},
+         heading(LONG_JAPANESE_SHOWN) + " 4A 0A" + spaces(32) + "J\r\n", 0},
         {"missing_path_of_4000_bytes", {}, {LONG_PATH},
          "Cannot open \"" + LONG_PATH + "\": No such file or directory\r\n", 1, platform::native},
         {"high_bytes_in_path", {file("\x80\xA0\xFF.txt", "A")}, {"\x80\xA0\xFF.txt"},
@@ -226,7 +243,7 @@ const std::vector<e2e_case>& cases() {
 
 void make_fixtures(const fs::path& dir, const std::vector<fixture>& fixtures) {
     for (const fixture& f : fixtures) {
-        fs::path p = dir / native_path(f.path);
+        fs::path p = long_form(dir / native_path(f.path));
         switch (f.kind) {
         case fixture::file: {
             fs::create_directories(p.parent_path());
@@ -284,7 +301,7 @@ TEST_P(e2e, prints_exactly_and_exits_with_the_status) {
     EXPECT_TRUE(r.out == tc.out) << difference(r.out, tc.out);
     EXPECT_EQ(r.status, tc.status);
     EXPECT_EQ(r.err, "") << "standard error stays unused";
-    fs::remove_all(dir);
+    remove_tree(dir);
 }
 
 // The rows for the platform under test; a row's name says what it shows,

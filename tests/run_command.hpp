@@ -302,6 +302,39 @@ inline std::filesystem::path native_path(const std::string& utf8) {
 #endif
 }
 
+// A path that the runner itself may use beyond 260 characters: on Windows
+// the \\?\ form, which needs no long-path setting, else the path itself.
+inline std::filesystem::path long_form(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return std::filesystem::path(L"\\\\?\\" +
+                                 std::filesystem::absolute(path).make_preferred().wstring());
+#else
+    return path;
+#endif
+}
+
+// Removes a case's directory and all it holds. The C++ library of the
+// Windows runner fails on paths beyond 260 characters: cmd's rd takes them
+// in the \\?\ form.
+inline void remove_tree(const std::filesystem::path& dir) {
+    std::error_code failed;
+    std::filesystem::remove_all(dir, failed);
+#ifdef _WIN32
+    if (failed && std::filesystem::exists(dir)) {
+        std::wstring line = L"cmd /c rd /s /q \"" + long_form(dir).wstring() + L"\"";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                           nullptr, &si, &pi)) {
+            WaitForSingleObject(pi.hProcess, 60000);
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
+        }
+    }
+#endif
+}
+
 // The column heading, byte for byte, LF included: " ********* 16進表示
 // **************   *** データ ***" in Shift-JIS.
 inline std::string column_heading() {
@@ -331,7 +364,7 @@ inline std::filesystem::path case_dir(const std::string& name) {
 #endif
     std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("sjdump_e2e_" + std::to_string(pid) + "_" + name);
-    std::filesystem::remove_all(dir);
+    remove_tree(dir);
     std::filesystem::create_directories(dir);
     return dir;
 }

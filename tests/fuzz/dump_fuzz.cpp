@@ -13,6 +13,7 @@
 // and nothing may be read after it.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sink.watch = &src.reads;
     sink.max_per_call = WRITE_SIZES[writing & 0x07];
     if ((writing & 0x80) != 0) sink.fail_at_call = 1 + static_cast<int>((writing >> 4) & 0x07);
+    sink.fail_errno = ENOSPC;
     // The channel and the input hold 64 KiB buffers each: made once, reset
     // for every run, so that the fuzzer spends its time on the bytes.
     static sjdump::output_channel out;
@@ -92,19 +94,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static sjdump::text_input in;
     open_source(in, sjdump::byte_source{block_source::read, &src});
-    int status = finish(out, sjdump::dump_input(in, out));
+    memory_sink err_sink;
+    static sjdump::output_channel err;
+    open_memory_channel(err, err_sink);
+    int status = finish(out, err, sjdump::dump_input(in, out));
 
     const std::string& written = sink.data;
     model_result expected = model(input, read_error);
     expected.out.insert(0, ahead);
     const bool write_failed = sink.watched_at_failure >= 0;
     bool right = false;
+    // A failed write is said once on standard error; nothing else is.
+    const std::string said = "Cannot write: " + std::string(std::strerror(ENOSPC)) + "\r\n";
     if (write_failed) {
         right = status == 1 && written.size() < expected.out.size() &&
                 expected.out.compare(0, written.size(), written) == 0 &&
-                src.reads == sink.watched_at_failure && sink.calls == sink.fail_at_call;
+                src.reads == sink.watched_at_failure && sink.calls == sink.fail_at_call &&
+                err_sink.data == said;
     } else {
-        right = written == expected.out && status == expected.status;
+        right = written == expected.out && status == expected.status && err_sink.data.empty();
     }
     if (!right) {
         show("input", input);

@@ -10,24 +10,13 @@
 #include <random>
 #include <string>
 
+#include "shown_pieces.hpp"
+
 #include "cp932_table.hpp"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::string shown(const std::string& path) {
-    sjdump::shown_path at = sjdump::start_shown_path(path.c_str());
-    std::string out;
-    unsigned char piece[sjdump::SHOWN_PIECE_ROOM + 1];
-    piece[sjdump::SHOWN_PIECE_ROOM] = 0xEE; // the byte behind the piece's room
-    while (std::size_t n = next_shown_piece(at, piece)) {
-        EXPECT_LE(n, sjdump::SHOWN_PIECE_ROOM);
-        out.append(reinterpret_cast<const char*>(piece), n);
-    }
-    EXPECT_EQ(piece[sjdump::SHOWN_PIECE_ROOM], 0xEE) << "a piece stays inside its room";
-    return out;
-}
 
 struct shown_case {
     std::string path;

@@ -313,25 +313,37 @@ inline std::filesystem::path long_form(const std::filesystem::path& path) {
 #endif
 }
 
+#ifdef _WIN32
+// Removes a tree by its \\?\ form, which Windows takes beyond 260
+// characters.
+inline void remove_long_tree(const std::wstring& path) {
+    WIN32_FIND_DATAW found;
+    HANDLE each = FindFirstFileW((path + L"\\*").c_str(), &found);
+    if (each != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring inside = path + L"\\" + name;
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                remove_long_tree(inside);
+            } else {
+                DeleteFileW(inside.c_str());
+            }
+        } while (FindNextFileW(each, &found));
+        FindClose(each);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+#endif
+
 // Removes a case's directory and all it holds. The C++ library of the
-// Windows runner fails on paths beyond 260 characters: cmd's rd takes them
-// in the \\?\ form.
+// Windows runner fails on paths beyond 260 characters: there the tree goes
+// by its \\?\ form.
 inline void remove_tree(const std::filesystem::path& dir) {
     std::error_code failed;
     std::filesystem::remove_all(dir, failed);
 #ifdef _WIN32
-    if (failed && std::filesystem::exists(dir)) {
-        std::wstring line = L"cmd /c rd /s /q \"" + long_form(dir).wstring() + L"\"";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                           nullptr, &si, &pi)) {
-            WaitForSingleObject(pi.hProcess, 60000);
-            CloseHandle(pi.hThread);
-            CloseHandle(pi.hProcess);
-        }
-    }
+    if (failed) remove_long_tree(long_form(dir).wstring());
 #endif
 }
 

@@ -97,10 +97,9 @@ TEST_F(faults, a_writer_stopped_and_continued_gives_the_same_bytes) {
     fs::remove_all(dir);
 }
 
-// The runner itself can't hang the suite. A stop that its SIGCONT did not
-// undo, as when LeakSanitizer's tracer (attached to the program at its exit
-// in the sanitize build) takes the SIGCONT, is undone again; a child that
-// never ends is killed at the deadline, with what it started.
+// The runner itself can't hang the suite: a stop that its SIGCONT did not
+// undo is undone again, and a child that never ends is killed at the
+// deadline, with what it started.
 TEST_F(faults, the_runner_continues_a_stopped_child_and_kills_a_hung_one) {
     fs::path dir = case_dir("runner");
     std::vector<std::string> saved = options().command;

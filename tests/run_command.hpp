@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -176,9 +177,8 @@ struct child_run {
     bool stop_and_continue;
     bool timed_out = false;
 
-    // Called while nothing happens: a stop that its SIGCONT did not undo
-    // (LeakSanitizer's tracer, attached to the program at its exit, can
-    // swallow the SIGCONT) is undone again, and the deadline is kept.
+    // Called while nothing happens: a stop that its SIGCONT did not undo is
+    // undone again, and the deadline is kept.
     bool still_in_time() {
         if (stop_and_continue) ::kill(pid, SIGCONT);
         if (std::chrono::steady_clock::now() < deadline) return true;
@@ -267,6 +267,15 @@ inline run_result run_command(const run_request& req) {
         }
         // An ignored signal stays ignored across exec.
         ::signal(SIGPIPE, req.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        if (req.stop_and_continue) {
+            // In the sanitized builds, LeakSanitizer attaches to the program
+            // at its exit with PTRACE_ATTACH, whose SIGSTOP a SIGCONT of ours
+            // cancels: the program then spins waiting for its tracer, which
+            // waits for a stop that never comes. No leak check for this run.
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            std::string options_with = std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+            ::setenv("ASAN_OPTIONS", options_with.c_str(), 1);
+        }
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }

@@ -34,7 +34,7 @@ install_missing() {
     apt_get install -y -qq "${missing[@]}" >/dev/null
 }
 
-install_missing cmake ninja-build g++ clang libgtest-dev cppcheck clang-tidy \
+install_missing cmake ninja-build g++ clang libgtest-dev googletest cppcheck clang-tidy \
     g++-mingw-w64-x86-64-posix wine64 locales icoutils yamllint \
     mandoc lintian dpkg-dev man-db groff-base python3
 # The sanitizer runtime that matches the clang just installed (14 on

@@ -1,7 +1,6 @@
 #include "platform.hpp"
 
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -125,11 +124,7 @@ file_identity identity_of(HANDLE file) {
     }
     BY_HANDLE_FILE_INFORMATION old{};
     if (GetFileInformationByHandle(file, &old)) {
-        who.known = true;
-        who.volume = old.dwVolumeSerialNumber;
-        std::uint64_t index = (std::uint64_t{old.nFileIndexHigh} << 32) | old.nFileIndexLow;
-        for (std::size_t i = 0; i < 8; ++i)
-            who.id[i] = static_cast<unsigned char>(index >> (8 * i));
+        return identity_from_index(old.dwVolumeSerialNumber, old.nFileIndexHigh, old.nFileIndexLow);
     }
     return who;
 }

@@ -341,11 +341,17 @@ std::string windows_program() {
     return exe;
 }
 
+// `cmd /c "PROGRAM LINE"` as a script of sh's for the Linux runner, whose
+// "$1" is Wine.
+std::string cmd_under_wine(const std::string& line) {
+    return "\"$1\" cmd /c \"" + windows_program() + " " + line + "\"";
+}
+
 // Runs `cmd /c "PROGRAM LINE"` in dir: cmd's own redirections, through
 // Wine from the Linux runner, or cmd itself on Windows.
 run_result run_cmd(const fs::path& dir, const std::string& line) {
+    if (!ON_WINDOWS_ITSELF) return run_script(dir, cmd_under_wine(line));
     std::string full = windows_program() + " " + line;
-    if (!ON_WINDOWS_ITSELF) return run_script(dir, "\"$1\" cmd /c \"" + full + "\"");
     std::vector<std::string> saved = options().command;
     options().command = {"cmd", "/c", full};
     run_result r = run_command({dir, {}});
@@ -440,10 +446,14 @@ TEST(self_output, two_files_with_one_inode_number_on_two_file_systems_are_two_fi
         GTEST_SKIP() << "two tmpfs mounts are refused here";
     }
     std::vector<std::string> into_b = {"\"$@\" m1/a >> m2/b"};
-    std::vector<std::string> into_a = {"\"$@\" m1/a >> m1/a"};
+    // Under Wine, a Unix shell's redirection names no volume and takes no
+    // lock: only cmd's is refused there (see the README).
+    std::vector<std::string> into_a;
     if (options().windows) {
-        into_b.push_back("\"$1\" cmd /c \"" + windows_program() + " m1\\a >> m2\\b\"");
-        into_a.push_back("\"$1\" cmd /c \"" + windows_program() + " m1\\a >> m1\\a\"");
+        into_b.push_back(cmd_under_wine("m1\\a >> m2\\b"));
+        into_a.push_back(cmd_under_wine("m1\\a >> m1\\a"));
+    } else {
+        into_a.push_back("\"$@\" m1/a >> m1/a");
     }
     for (const std::string& script : into_b) {
         run_result r = run_script(dir, script + " && cat m2/b && printf 'xy\\r\\nz\\r\\n' > m2/b");
@@ -451,9 +461,6 @@ TEST(self_output, two_files_with_one_inode_number_on_two_file_systems_are_two_fi
         EXPECT_NE(r.out.find(ROAD_DUMP), std::string::npos) << script;
     }
     for (const std::string& script : into_a) {
-        // Under Wine, a Unix shell's redirection names no volume and takes
-        // no lock: that one is left out there (see the README).
-        if (options().windows && script.find("cmd") == std::string::npos) continue;
         run_result r = run_script(dir, script + "; echo \" $?\"; cat m1/a");
         EXPECT_EQ(shown(r.out), shown(" 1\nAB\r\nC\r\n")) << script;
         std::string name = script.find("cmd") == std::string::npos ? "m1/a" : "m1\\a";

@@ -11,7 +11,7 @@
 namespace sjdump {
 
 // The kind of object that standard output writes to.
-enum class object_kind { file, pipe, block_device, char_device, other };
+enum class object_kind : std::uint8_t { file, pipe, block_device, char_device, other };
 
 struct output_facts {
     object_kind kind = object_kind::other;
@@ -27,20 +27,20 @@ inline bool reads_its_own_output(const output_facts& facts) {
                               facts.kind == object_kind::block_device);
 }
 
-enum class message_to { standard_output, standard_error, nowhere };
+enum class message_to : std::uint8_t { standard_output, standard_error, nowhere };
 
 struct message_facts {
     bool output_is_input = false; // standard output is the input, and refused
-    bool error_is_input = false;  // standard error is the input as well
+    bool error_is_input = false;  // standard error is the input file
     int write_error = 0;          // why writing to standard output failed; 0: it works
 };
 
 // A failure line goes to standard output, where the console shows it with
 // the rest. Standard output that is the input must not gain a byte (it is
 // the user's file), and output that failed can't carry a line: then the
-// line goes to standard error, unless that is the user's file too. A reader
-// that went away ended the run on purpose (sjdump big | head): nothing is
-// said.
+// line goes to standard error, unless that is the user's file too, whatever
+// the line says. A reader that went away ended the run on purpose (sjdump
+// big | head): nothing is said.
 inline message_to where_a_message_goes(const message_facts& facts) {
     if (facts.write_error == EPIPE) return message_to::nowhere;
     if (!facts.output_is_input && facts.write_error == 0) return message_to::standard_output;
@@ -67,7 +67,7 @@ inline file_identity identity_from_index(std::uint32_t volume, std::uint32_t ind
     return who;
 }
 
-enum class sameness { same, different, unproved };
+enum class sameness : std::uint8_t { same, different, unproved };
 
 // What two identities tell: one file when both are known with the same
 // volume and all 128 bits of the id; two when the ids differ. The same id
@@ -88,5 +88,11 @@ inline sameness compare_identities(const file_identity& a, const file_identity& 
 inline bool one_file(sameness by_identity, bool locks_collide) {
     return by_identity == sameness::same || (by_identity == sameness::unproved && locks_collide);
 }
+
+// Whether the second lock failed because the first holds the byte. Any
+// other failure (a console, NUL or a pipe takes no lock at all) says
+// nothing of sameness: sjdump CONIN$ >> out.txt is a dump.
+inline constexpr std::uint32_t LOCK_VIOLATION = 33; // ERROR_LOCK_VIOLATION
+inline bool kept_out_by_lock(std::uint32_t lock_error) { return lock_error == LOCK_VIOLATION; }
 
 } // namespace sjdump

@@ -5,12 +5,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "write_error.hpp"
+
 #ifdef _WIN32
 #include <conio.h>
 #include <io.h>
 #include <windows.h>
 #include <winternl.h>
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -26,8 +29,23 @@ int sys_open(const wchar_t* path) { return _wopen(path, _O_RDONLY | _O_BINARY); 
 long sys_read(int fd, unsigned char* buf, std::size_t size) {
     return _read(fd, buf, static_cast<unsigned>(size < MAX_IO_CHUNK ? size : MAX_IO_CHUNK));
 }
+// Straight to Windows, not through the C run-time's _write: that one (Wine's)
+// fails a short write with EINVAL and no Windows code, so a disk that filled
+// up would have no name. WriteFile tells the bytes taken and Windows' own
+// reason.
 long sys_write(int fd, const unsigned char* buf, std::size_t size) {
-    return _write(fd, buf, static_cast<unsigned>(size < MAX_IO_CHUNK ? size : MAX_IO_CHUNK));
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // EBADF when fd is closed
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        errno = EBADF;
+        return -1;
+    }
+    DWORD written = 0;
+    if (!WriteFile(handle, buf, static_cast<DWORD>(size < MAX_IO_CHUNK ? size : MAX_IO_CHUNK),
+                   &written, nullptr)) {
+        errno = EIO; // named from GetLastError() by the caller
+        return -1;
+    }
+    return static_cast<long>(written);
 }
 int sys_close(int fd) { return _close(fd); }
 #else
@@ -35,6 +53,18 @@ int sys_open(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
 long sys_read(int fd, unsigned char* buf, std::size_t size) { return read(fd, buf, size); }
 long sys_write(int fd, const unsigned char* buf, std::size_t size) { return write(fd, buf, size); }
 int sys_close(int fd) { return close(fd); }
+#endif
+
+#ifndef _WIN32
+// Waits until fd can take more bytes; false, with errno set, when poll
+// itself fails.
+bool wait_until_writable(int fd) {
+    for (;;) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (poll(&ready, 1, -1) >= 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
 #endif
 
 bool is_directory(int fd) {
@@ -94,11 +124,13 @@ long write_some(int fd, const unsigned char* buf, std::size_t size) {
             return -1;
         }
 #ifdef _WIN32
-        // The reader of a pipe went away: Windows says ERROR_NO_DATA, Wine
-        // ERROR_PIPE_NOT_CONNECTED, and C run-times call either EINVAL.
-        if (DWORD why = GetLastError();
-            why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE || why == ERROR_PIPE_NOT_CONNECTED) {
-            errno = EPIPE;
+        errno = write_error_of(GetLastError(), errno);
+#else
+        // A parent may have made the pipe non-blocking (event-loop
+        // runtimes do): a slow reader is waited for, never a failure.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (wait_until_writable(fd)) continue;
+            return -1;
         }
 #endif
         if (errno != EINTR) return -1;
@@ -142,7 +174,7 @@ bool locks_collide(HANDLE a, HANDLE b) {
     if (LockFileEx(b, HOW, 0, 1, 0, &at_b)) {
         UnlockFileEx(b, 0, 1, 0, &at_b);
     } else {
-        kept_out = GetLastError() == ERROR_LOCK_VIOLATION;
+        kept_out = kept_out_by_lock(GetLastError());
     }
     UnlockFileEx(a, 0, 1, 0, &at_a);
     return kept_out;

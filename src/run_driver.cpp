@@ -44,6 +44,25 @@ void write_failure(output_channel& to, std::string_view what, const path_char* p
     put_text(to, "\n");
 }
 
+// A failure line of a run, on the channel given; "Argument Error!" ends
+// its line only where more may follow (standard error).
+void write_failure(output_channel& to, const run_outcome& outcome, bool line_end) {
+    switch (outcome.said) {
+    case failure_line::arguments:
+        put_text(to, "Argument Error!");
+        if (line_end) put_text(to, "\n");
+        break;
+    case failure_line::cannot_open:
+        write_failure(to, "Cannot open", outcome.path, error_text(outcome.error));
+        break;
+    case failure_line::cannot_read:
+        write_failure(to, "Cannot read", outcome.path, error_text(outcome.error));
+        break;
+    case failure_line::none:
+        break;
+    }
+}
+
 // The channel that a failure line goes to, or null for none.
 output_channel* channel_for(message_to where, output_channel& out, output_channel& err) {
     switch (where) {
@@ -59,16 +78,20 @@ output_channel* channel_for(message_to where, output_channel& out, output_channe
 
 } // namespace
 
-int run(output_channel& out, output_channel& err, int argc, path_char** argv) {
+run_outcome run(output_channel& out, output_channel& err, int argc, path_char** argv) {
+    run_outcome outcome;
     if (argc != 2) {
-        put_text(out, "Argument Error!");
-        return EXIT_ARGUMENTS;
+        outcome.status = EXIT_ARGUMENTS;
+        outcome.said = failure_line::arguments;
+        write_failure(out, outcome, false);
+        return outcome;
     }
     const path_char* path = argv[1];
     text_input in;
     if (int error = open(in, path); error != 0) {
-        write_failure(out, "Cannot open", path, error_text(error));
-        return EXIT_FAILED;
+        outcome = {EXIT_FAILED, failure_line::cannot_open, path, error, false};
+        write_failure(out, outcome, true);
+        return outcome;
     }
     // sjdump f >> f: nothing is read and nothing is written there, so that
     // the file keeps every byte it had; the line goes to standard error.
@@ -80,14 +103,34 @@ int run(output_channel& out, output_channel& err, int argc, path_char** argv) {
         if (output_channel* to = channel_for(where_a_message_goes(facts), out, err)) {
             write_failure(*to, "Cannot open", path, INPUT_IS_OUTPUT);
         }
-        return EXIT_FAILED;
+        outcome.status = EXIT_FAILED;
+        outcome.error_is_input = facts.error_is_input;
+        return outcome;
     }
     write_heading(out, path);
-    int status = dump_input(in, out);
-    // A dump cut short by a read error must not look complete.
-    if (in.read_failed) write_failure(out, "Cannot read", path, error_text(in.read_error));
+    outcome = dump_file(in, out, path);
     release(in);
-    return status;
+    return outcome;
+}
+
+run_outcome dump_file(text_input& in, output_channel& out, const path_char* path) {
+    run_outcome outcome;
+    outcome.status = dump_input(in, out);
+    // A dump cut short by a read error must not look complete; the reason
+    // is the read's own, kept since (errno has moved on).
+    if (in.read_failed) {
+        outcome.said = failure_line::cannot_read;
+        outcome.path = path;
+        outcome.error = in.read_error;
+        write_failure(out, outcome, true);
+    }
+    // Out now, while the input is open: should the output fail, standard
+    // error is checked against the input before anything goes there.
+    flush(out);
+    if (out.failed && in.fd >= 0) {
+        outcome.error_is_input = reads_its_own_output(read_output_facts(STDERR_FD, in.fd));
+    }
+    return outcome;
 }
 
 int dump_input(text_input& in, output_channel& out) {
@@ -106,13 +149,17 @@ int dump_input(text_input& in, output_channel& out) {
     return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
 }
 
-int finish(output_channel& out, output_channel& err, int status) {
+int finish(output_channel& out, output_channel& err, const run_outcome& outcome) {
     flush(out);
+    int status = outcome.status;
     if (out.failed) {
-        // Output that can't be written must not end the run in silence.
+        // Output that can't be written must not end the run in silence, nor
+        // lose the reason of a failure that it was to carry.
         message_facts facts;
         facts.write_error = out.write_error;
+        facts.error_is_input = outcome.error_is_input;
         if (output_channel* to = channel_for(where_a_message_goes(facts), out, err)) {
+            write_failure(*to, outcome, true);
             put_text(*to, "Cannot write: ");
             put_text(*to, error_text(out.write_error));
             put_text(*to, "\n");

@@ -1,6 +1,8 @@
 // One run of the tool: argument check, open, heading, dump loop, exit status.
 #pragma once
 
+#include <cstdint>
+
 #include "output_channel.hpp"
 #include "platform.hpp"
 #include "text_input.hpp"
@@ -11,18 +13,35 @@ inline constexpr int EXIT_DONE = 0;      // the whole file was dumped
 inline constexpr int EXIT_FAILED = 1;    // open, read or write failure
 inline constexpr int EXIT_ARGUMENTS = 2; // not exactly one argument
 
+// The failure line that a run wrote to standard output, if any.
+enum class failure_line : std::uint8_t { none, arguments, cannot_open, cannot_read };
+
+// How a run ended, for finish: its status, and what it said on standard
+// output, so that the reason can be said again on standard error when
+// standard output could not take it.
+struct run_outcome {
+    int status = EXIT_DONE;
+    failure_line said = failure_line::none;
+    const path_char* path = nullptr; // the file that the line names
+    int error = 0;                   // the reason that the line gives
+    bool error_is_input = false;     // standard error is the input file
+};
+
 // Runs the tool for main's arguments, writing to out, and to err what out
-// can't carry; returns the exit status. The caller ends the run with
-// finish.
-int run(output_channel& out, output_channel& err, int argc, path_char** argv);
+// can't carry. The caller ends the run with finish.
+run_outcome run(output_channel& out, output_channel& err, int argc, path_char** argv);
 
 // Dumps an open input to its end, or until the output fails; EXIT_FAILED
 // when a read error ended it early or the output failed, else EXIT_DONE.
 int dump_input(text_input& in, output_channel& out);
 
-// Flushes the last of the output and returns the process's exit status: a
-// failed write fails a run that had succeeded, and says so on err; the
-// other statuses stand.
-int finish(output_channel& out, output_channel& err, int status);
+// Dumps the open input named path, says a read error that ended it on out,
+// and hands the rest of the output to the sink while the input is open.
+run_outcome dump_file(text_input& in, output_channel& out, const path_char* path);
+
+// Flushes the last of the output and returns the process's exit status. A
+// failed write fails a run that had succeeded and says so on err, after
+// the failure line that out could not take; the other statuses stand.
+int finish(output_channel& out, output_channel& err, const run_outcome& outcome);
 
 } // namespace sjdump

@@ -393,6 +393,8 @@ TEST(self_output, a_dump_into_its_own_input_is_refused_and_leaves_it_as_it_was) 
             {true, "f.txt > f.txt", "", other, refused, 1},
             {true, "f.txt >> f.txt 2>&1", text, other, "", 1},
             {true, "f.txt >> g.txt", text, other + dump, "", 0},
+            // A device read into a file: an ordinary dump.
+            {true, "NUL >> g.txt", text, other + heading("NUL"), "", 0},
             {false, "\"$@\" f.txt >> g.txt", text, other + dump, "", 0},
         };
     } else {
@@ -404,6 +406,10 @@ TEST(self_output, a_dump_into_its_own_input_is_refused_and_leaves_it_as_it_was) 
             // Standard error into the file as well: the line goes nowhere.
             {false, "\"$@\" f.txt >> f.txt 2>&1", text, other, "", 1},
             {false, "\"$@\" f.txt >> g.txt", text, other + dump, "", 0},
+            // Standard error is the input, and output fails: the line that
+            // says so goes nowhere.
+            {false, "\"$@\" f.txt 2>> f.txt > /dev/full", text, other, "", 1},
+            {false, "\"$@\" f.txt >&- 2<> f.txt", text, other, "", 1},
             {false, "\"$@\" /dev/stdin < f.txt >> f.txt", text, other,
              "Cannot open \"/dev/stdin\": Input file is the output file\r\n", 1},
             {false, "cat f.txt | \"$@\" /dev/stdin >> g.txt", text,

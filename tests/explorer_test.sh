@@ -79,6 +79,9 @@ run explorer t.txt "> out.txt"
 check "from Explorer, output to a file: no wait" '[ "$fed" = ended ]'
 check "from Explorer, output to a file: no prompt in it" '! grep -q "Press any" out.txt && grep -q "41 42 0A" out.txt'
 
+run explorer t.txt "< t.txt"
+check "from Explorer, input from a file: no wait" '[ "$fed" = ended ]'
+
 run launcher t.txt ""
 check "from another program: no prompt" '[[ $screen != *"Press any key"* ]]'
 check "from another program: no wait" '[ "$fed" = ended ]'

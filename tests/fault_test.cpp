@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 #include "dump_model.hpp"
 #include "run_command.hpp"
@@ -50,7 +51,7 @@ TEST_F(faults, closed_output_fails_with_status_1_and_says_so) {
     fs::path dir = case_dir("closed");
     write_file(dir / "small.txt", "AB\r\n");
     write_file(dir / "big.txt", mixed_text(300000));
-    for (const char* name : {"small.txt", "big.txt", "missing.txt"}) {
+    for (const char* name : {"small.txt", "big.txt"}) {
         run_result r = run_command({dir, {name}, stdout_to::closed});
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_EQ(r.signal, 0) << name;
@@ -59,14 +60,51 @@ TEST_F(faults, closed_output_fails_with_status_1_and_says_so) {
     fs::remove_all(dir);
 }
 
-// "Argument Error!" that can't be written keeps its own status.
-TEST_F(faults, argument_error_into_a_closed_output_keeps_status_2) {
-    fs::path dir = case_dir("closed_arguments");
-    for (auto out : {stdout_to::closed, stdout_to::dev_full}) {
-        run_result r = run_command({dir, {}, out});
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err, out == stdout_to::closed ? CLOSED : DISK_FULL);
+// A failure line that standard output can't take reaches standard error
+// all the same, in front of the line that says why it is there; each keeps
+// its status.
+TEST_F(faults, a_failure_line_that_output_cannot_take_goes_to_standard_error) {
+    fs::path dir = case_dir("lost_reason");
+    const std::string missing = "Cannot open \"missing.txt\": No such file or directory\r\n";
+    struct row {
+        std::vector<std::string> args;
+        stdout_to out;
+        std::string err;
+        int status;
+    };
+    const row rows[] = {
+        {{"missing.txt"}, stdout_to::closed, missing + CLOSED, 1},
+        {{"missing.txt"}, stdout_to::dev_full, missing + DISK_FULL, 1},
+        {{}, stdout_to::closed, "Argument Error!\r\n" + CLOSED, 2},
+        {{}, stdout_to::dev_full, "Argument Error!\r\n" + DISK_FULL, 2},
+        {{"/proc/self/mem"},
+         stdout_to::dev_full,
+         "Cannot read \"/proc/self/mem\": Input/output error\r\n" + DISK_FULL,
+         1},
+    };
+    for (const row& r : rows) {
+        run_result result = run_command({dir, r.args, r.out});
+        EXPECT_EQ(result.status, r.status) << r.err;
+        EXPECT_EQ(result.err, r.err);
     }
+    fs::remove_all(dir);
+}
+
+// A parent that made the pipe non-blocking, and a reader that comes late:
+// the program waits for room, and the dump is whole.
+TEST_F(faults, a_non_blocking_output_is_waited_for) {
+    fs::path dir = case_dir("nonblocking");
+    const std::string text = mixed_text(1 << 20);
+    write_file(dir / "in.txt", text);
+    run_request req{dir, {"in.txt"}};
+    req.nonblocking = true;
+    req.read_delay = std::chrono::milliseconds(500);
+    run_result r = run_command(req);
+    const std::string expected = heading("in.txt") + model(text, false).out;
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == expected)
+        << "outputs of " << r.out.size() << " and " << expected.size() << " bytes differ";
     fs::remove_all(dir);
 }
 
@@ -140,6 +178,40 @@ TEST_F(faults, a_reader_that_goes_away_ends_the_run) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "");
     fs::remove_all(dir);
+}
+
+// The same reader, for either program: the .exe under Wine too must take
+// the closed pipe for what it is, and say nothing.
+TEST(both_programs, a_reader_that_goes_away_is_not_a_failure_to_report) {
+    fs::path dir = case_dir("reader_gone_both");
+    write_file(dir / "big.txt", mixed_text(1 << 20));
+    run_result r = run_command({dir, {"big.txt"}, stdout_to::pipe, 20, true});
+    EXPECT_EQ(r.out.size(), 20U);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    fs::remove_all(dir);
+}
+
+// A disk that fills up during the dump (a 64 KiB file system): the writes
+// that fit are kept, and the one that fails is named for what it is, on
+// both programs. As root, where mounting is allowed.
+TEST(both_programs, a_full_disk_is_named_for_what_it_is) {
+    fs::path dir = case_dir("small_disk");
+    write_file(dir / "big.txt", mixed_text(1 << 20));
+    std::vector<std::string> saved = options().command;
+    options().command = {"/bin/sh", "-c", "mkdir m && mount -t tmpfs -o size=64k none m"};
+    bool mounted = run_command({dir, {}}).status == 0;
+    options().command = {"/bin/sh", "-c", "\"$@\" big.txt > m/out.txt", "sh"};
+    options().command.insert(options().command.end(), saved.begin(), saved.end());
+    run_result r;
+    if (mounted) r = run_command({dir, {}});
+    options().command = {"/bin/sh", "-c", "umount m"};
+    if (mounted) run_command({dir, {}});
+    options().command = saved;
+    fs::remove_all(dir);
+    if (!mounted) GTEST_SKIP() << "mounting a tmpfs is refused here";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, DISK_FULL);
 }
 
 // A FIFO whose writer hands over a few bytes at a time, with pauses, gives

@@ -121,3 +121,21 @@ TEST(output_target, one_windows_file_needs_a_known_volume_and_the_whole_id_or_a_
 }
 
 } // namespace
+
+// Only a lock that the other handle holds tells one file: a console, NUL or
+// a pipe refuses every lock, and is not the output for that.
+TEST(output_target, only_a_lock_violation_shows_one_file) {
+    struct row {
+        std::uint32_t error;
+        bool kept_out;
+    };
+    const row rows[] = {
+        {33, true},  // ERROR_LOCK_VIOLATION
+        {1, false},  // ERROR_INVALID_FUNCTION: a console, NUL
+        {6, false},  // ERROR_INVALID_HANDLE
+        {5, false},  // ERROR_ACCESS_DENIED
+        {50, false}, // ERROR_NOT_SUPPORTED
+        {0, false},
+    };
+    for (const row& r : rows) EXPECT_EQ(sjdump::kept_out_by_lock(r.error), r.kept_out) << r.error;
+}

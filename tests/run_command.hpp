@@ -43,6 +43,10 @@ struct run_request {
     stdout_to out = stdout_to::pipe;
     std::size_t read_limit = std::string::npos; // close the pipe after this many bytes
     bool ignore_sigpipe = false;
+    // Standard output made non-blocking, as an event-loop parent leaves
+    // it, and read only after read_delay: the program finds it full.
+    bool nonblocking = false;
+    std::chrono::milliseconds read_delay{0};
     // Stop and continue the program after every read of its output, so that
     // its writes into the full pipe return early, having written only part.
     bool stop_and_continue = false;
@@ -260,6 +264,7 @@ inline run_result run_command(const run_request& req) {
             ::dup2(out_pipe[1], 1);
             ::close(out_pipe[0]);
             ::close(out_pipe[1]);
+            if (req.nonblocking) ::fcntl(1, F_SETFL, ::fcntl(1, F_GETFL) | O_NONBLOCK);
         } else if (req.out == stdout_to::dev_full) {
             ::dup2(::open("/dev/full", O_WRONLY), 1);
         } else {
@@ -283,6 +288,7 @@ inline run_result run_command(const run_request& req) {
     child_run child{pid, std::chrono::steady_clock::now() + req.deadline, req.stop_and_continue};
     if (req.out == stdout_to::pipe) {
         ::close(out_pipe[1]);
+        ::poll(nullptr, 0, static_cast<int>(req.read_delay.count()));
         result.out = read_up_to(out_pipe[0], req.read_limit, child);
         ::close(out_pipe[0]);
     }

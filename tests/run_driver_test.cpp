@@ -33,7 +33,9 @@ dumped dump_script(memory_source& src, memory_sink& sink) {
     memory_sink err_sink;
     static sjdump::output_channel err;
     open_memory_channel(err, err_sink);
-    int status = finish(out, err, dump_input(in, out));
+    sjdump::run_outcome ran;
+    ran.status = dump_input(in, out);
+    int status = finish(out, err, ran);
     return {sink.data, status, src.reads};
 }
 
@@ -92,16 +94,20 @@ TEST(dump_input, a_failed_write_stops_the_dump_and_fails_the_run) {
 }
 
 // The status when the output can't be written, on each path of a run, and
-// the one line that says so on standard error: a reader that went away
+// what standard error says then: the failure line that standard output
+// could not take, then the line that says why. A reader that went away
 // (EPIPE) ended the run on purpose, and nothing is said.
-TEST(run, a_failed_output_keeps_the_argument_status_fails_a_complete_dump_and_says_so) {
+TEST(run, a_failed_output_keeps_the_status_and_the_reason_and_says_so) {
     auto dir = std::filesystem::temp_directory_path();
     auto path = dir / "sjdump_run_driver_test.txt";
     std::ofstream(path, std::ios::binary) << "AB\r\n";
+    auto missing_path = dir / "sjdump_run_driver_missing.txt";
+    std::filesystem::remove(missing_path);
     std::filesystem::path::string_type program = std::filesystem::path("sjdump").native(),
-                                       file = path.native();
+                                       file = path.native(), missing = missing_path.native();
     sjdump::path_char* one_arg[] = {program.data(), file.data(), nullptr};
     sjdump::path_char* no_arg[] = {program.data(), nullptr};
+    sjdump::path_char* missing_arg[] = {program.data(), missing.data(), nullptr};
 
     struct row {
         int argc;
@@ -112,10 +118,20 @@ TEST(run, a_failed_output_keeps_the_argument_status_fails_a_complete_dump_and_sa
     };
     const std::string full = "Cannot write: "s + std::strerror(ENOSPC) + "\r\n";
     const std::string closed = "Cannot write: "s + std::strerror(EBADF) + "\r\n";
+    const std::string not_there =
+        "Cannot open \""s + missing_path.string() + "\": " + std::strerror(ENOENT) + "\r\n";
     const row rows[] = {
-        {2, one_arg, 0, 0, ""},       {1, no_arg, 0, 2, ""},          {2, one_arg, ENOSPC, 1, full},
-        {1, no_arg, ENOSPC, 2, full}, {2, one_arg, EBADF, 1, closed}, {2, one_arg, EPIPE, 1, ""},
+        {2, one_arg, 0, 0, ""},
+        {1, no_arg, 0, 2, ""},
+        {2, missing_arg, 0, 1, ""},
+        {2, one_arg, ENOSPC, 1, full},
+        {1, no_arg, ENOSPC, 2, "Argument Error!\r\n" + full},
+        {2, missing_arg, ENOSPC, 1, not_there + full},
+        {2, one_arg, EBADF, 1, closed},
+        {2, missing_arg, EBADF, 1, not_there + closed},
+        {2, one_arg, EPIPE, 1, ""},
         {1, no_arg, EPIPE, 2, ""},
+        {2, missing_arg, EPIPE, 1, ""},
     };
     for (const row& r : rows) {
         memory_sink sink, err_sink;
@@ -131,6 +147,29 @@ TEST(run, a_failed_output_keeps_the_argument_status_fails_a_complete_dump_and_sa
         EXPECT_EQ(sink.data.empty(), r.fail_errno != 0);
     }
     std::filesystem::remove(path);
+}
+
+// A read error after the first block ends the dump with the read's own
+// reason, whatever the writes in between did to errno: the last line of
+// these inputs has no LF, and closing it makes the output buffer flush.
+TEST(dump_file, a_late_read_error_names_its_own_reason) {
+    const std::string full_lines(12 * 1283, 'A');
+    for (const std::string last : {"x", "xyz", "xyz0123"}) {
+        memory_source src{{full_lines.substr(0, 5000), full_lines.substr(5000) + last}, true};
+        static sjdump::text_input in;
+        open_source(in, src.source());
+        memory_sink sink;
+        static sjdump::output_channel out;
+        open_memory_channel(out, sink);
+        const sjdump::path_char name[] = {'i', 'n', '.', 't', 'x', 't', 0};
+        sjdump::run_outcome outcome = sjdump::dump_file(in, out, name);
+        EXPECT_EQ(outcome.status, sjdump::EXIT_FAILED);
+        const std::string line = "Cannot read \"in.txt\": "s + std::strerror(EIO) + "\r\n";
+        ASSERT_GE(sink.data.size(), line.size());
+        EXPECT_EQ(sink.data.substr(sink.data.size() - line.size()), line) << last;
+        EXPECT_EQ(sink.data.substr(sink.data.size() - line.size() - 2 - last.size(), last.size()),
+                  last);
+    }
 }
 
 } // namespace

@@ -97,7 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memory_sink err_sink;
     static sjdump::output_channel err;
     open_memory_channel(err, err_sink);
-    int status = finish(out, err, sjdump::dump_input(in, out));
+    sjdump::run_outcome ran;
+    ran.status = sjdump::dump_input(in, out);
+    int status = finish(out, err, ran);
 
     const std::string& written = sink.data;
     model_result expected = model(input, read_error);

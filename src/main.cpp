@@ -2,14 +2,34 @@
 // Windows text) as hex cells, 12 to a dump line, each line followed by its
 // own bytes as text, with CR LF line ends.
 
+#include <cstdlib>
+
 #include "output_channel.hpp"
 #include "run_driver.hpp"
 
 namespace {
 
+// Each channel shows the view or the bytes by what it writes to; a view
+// on a Windows console goes out as UTF-16.
+void choose_view(sjdump::output_channel& channel, int fd, const char* variable,
+                 [[maybe_unused]] sjdump::console_text* console) {
+    sjdump::view_facts facts = sjdump::read_view_facts(fd, variable);
+    channel.as_text = sjdump::shows_text(facts);
+#ifdef _WIN32
+    if (channel.as_text && facts.terminal) {
+        console->fd = fd;
+        channel.sink = sjdump::byte_sink{sjdump::write_console_text, console};
+    }
+#endif
+}
+
 int run_process(int argc, sjdump::path_char** argv) {
     sjdump::output_channel out = sjdump::stdout_channel();
     sjdump::output_channel err = sjdump::stderr_channel();
+    const char* variable = std::getenv("SJDUMP_VIEW");
+    sjdump::console_text out_console, err_console;
+    choose_view(out, sjdump::STDOUT_FD, variable, &out_console);
+    choose_view(err, sjdump::STDERR_FD, variable, &err_console);
     int status = sjdump::finish(out, err, sjdump::run(out, err, argc, argv));
 #ifdef _WIN32
     // Started from Explorer, the console closes when the program ends.

@@ -25,8 +25,9 @@ struct byte_sink {
 struct output_channel {
     byte_sink sink;
     std::size_t used = 0;
-    bool failed = false; // a write failed; later output is dropped
-    int write_error = 0; // its errno value
+    bool failed = false;  // a write failed; later output is dropped
+    int write_error = 0;  // its errno value
+    bool as_text = false; // the view: characters for a terminal, not code page 932 bytes
     std::array<unsigned char, OUTPUT_BUFFER_SIZE> buf;
 };
 

@@ -13,6 +13,8 @@
 #include <windows.h>
 #include <winternl.h>
 #else
+#include <clocale>
+#include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
 #endif
@@ -240,6 +242,78 @@ output_facts read_output_facts(int out_fd, int in_fd) {
 #endif
 
 const char* error_text(int error) { return std::strerror(error); }
+
+#ifdef _WIN32
+view_facts read_view_facts(int fd, const char* variable) {
+    view_facts facts;
+    facts.asked = asked_view(variable);
+    DWORD mode = 0;
+    facts.terminal = GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
+    facts.shows_unicode = facts.terminal;
+    return facts;
+}
+
+namespace {
+
+// The length of the longest start of s[0, n) that ends between two UTF-8
+// characters.
+std::size_t whole_characters(const unsigned char* s, std::size_t n) {
+    std::size_t start = n;
+    for (std::size_t back = 0; back < 4 && start > 0; ++back) {
+        unsigned char b = s[--start];
+        if ((b & 0xC0) != 0x80) { // the first byte of the last character
+            std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return n - start >= len ? n : start;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+long write_console_text(void* context, const unsigned char* buf, std::size_t size) {
+    auto& console = *static_cast<console_text*>(context);
+    constexpr std::size_t CHUNK = 8192;
+    unsigned char bytes[CHUNK + 4];
+    std::size_t taken = size < CHUNK ? size : CHUNK;
+    std::memcpy(bytes, console.pending, console.pending_len);
+    std::memcpy(bytes + console.pending_len, buf, taken);
+    std::size_t n = console.pending_len + taken;
+    std::size_t whole = whole_characters(bytes, n);
+    console.pending_len = n - whole;
+    std::memcpy(console.pending, bytes + whole, console.pending_len);
+    wchar_t units[CHUNK + 4];
+    int count = whole == 0 ? 0
+                           : MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char*>(bytes),
+                                                 static_cast<int>(whole), units, CHUNK + 4);
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(console.fd));
+    for (int done = 0; done < count;) {
+        DWORD written = 0;
+        SetLastError(ERROR_SUCCESS);
+        if (!WriteConsoleW(handle, units + done, static_cast<DWORD>(count - done), &written,
+                           nullptr) ||
+            written == 0) {
+            errno = write_error_of(GetLastError(), EIO);
+            return -1;
+        }
+        done += static_cast<int>(written);
+    }
+    return static_cast<long>(taken);
+}
+#else
+view_facts read_view_facts(int fd, const char* variable) {
+    view_facts facts;
+    facts.asked = asked_view(variable);
+    facts.terminal = isatty(fd) == 1;
+    // The locale is asked only for a terminal: a run into a pipe does no
+    // locale work.
+    if (facts.terminal && facts.asked == view_asked::unset) {
+        std::setlocale(LC_CTYPE, "");
+        facts.shows_unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    }
+    return facts;
+}
+#endif
 
 #ifdef _WIN32
 namespace {

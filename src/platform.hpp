@@ -8,6 +8,7 @@
 
 #include "explorer_pause.hpp"
 #include "output_target.hpp"
+#include "text_view.hpp"
 
 namespace sjdump {
 
@@ -59,6 +60,27 @@ output_facts read_output_facts(int out_fd, int in_fd);
 
 // The platform's own text for an errno value.
 const char* error_text(int error);
+
+// What the choice between the bytes and the view needs to know of the
+// output fd: the variable SJDUMP_VIEW (its value, or null), whether fd is a
+// terminal or a console, and, only then, whether it shows Unicode: Linux
+// asks the locale's character set, a Windows console always does.
+view_facts read_view_facts(int fd, const char* variable);
+
+// The view on a Windows console goes out as UTF-16 through WriteConsoleW,
+// whatever the console's code page. The channel hands over UTF-8 in pieces
+// that may end inside a character: that start waits here for the rest.
+struct console_text {
+    int fd = STDOUT_FD;
+    unsigned char pending[4] = {};
+    std::size_t pending_len = 0;
+};
+
+#ifdef _WIN32
+
+// A byte_sink write for a console_text context.
+long write_console_text(void* context, const unsigned char* buf, std::size_t size);
+#endif
 
 #ifdef _WIN32
 // How the program was started; the parent is looked up only when both

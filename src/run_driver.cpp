@@ -1,9 +1,12 @@
 #include "run_driver.hpp"
 
+#include <array>
 #include <string_view>
 
 #include "dump_line.hpp"
 #include "shown_path.hpp"
+#include "text_view.hpp"
+#include "view_line.hpp"
 
 namespace sjdump {
 
@@ -13,12 +16,16 @@ namespace {
 constexpr std::string_view COLUMN_HEADING =
     " ********* 16\x90\x69\x95\x5C\x8E\xA6 **************   *** \x83\x66\x81\x5B\x83\x5E ***\n";
 
-// The path in code page 932, as the rest of the output; never taken as a
-// format.
+// The same heading as characters, for the view.
+constexpr std::string_view COLUMN_HEADING_TEXT =
+    " ********* 16\u9032\u8868\u793A **************   *** \u30C7\u30FC\u30BF ***\n";
+
+// The path in code page 932, as the rest of the output, or as characters
+// in the view; never taken as a format.
 void put_shown_path(output_channel& out, const path_char* path) {
     shown_path at = start_shown_path(path);
     unsigned char piece[SHOWN_PIECE_ROOM];
-    while (std::size_t n = next_shown_piece(at, piece)) {
+    while (std::size_t n = out.as_text ? next_text_piece(at, piece) : next_shown_piece(at, piece)) {
         put_text(out, std::string_view(reinterpret_cast<const char*>(piece), n));
     }
 }
@@ -31,6 +38,45 @@ void write_heading(output_channel& out, const path_char* path) {
     put_text(out, "\n\n");
     put_text(out, COLUMN_HEADING);
     put_text(out, "\n");
+}
+
+// The view's heading: the file line names the encoding that the text
+// column is read in.
+void write_text_heading(output_channel& out, const path_char* path, text_encoding encoding) {
+    put_text(out, "\nFile: ");
+    put_shown_path(out, path);
+    put_text(out, "  [");
+    put_text(out, encoding_name(encoding));
+    put_text(out, "]\n\n");
+    put_text(out, COLUMN_HEADING_TEXT);
+    put_text(out, "\n");
+}
+
+// The view's dump: the first block is read before the heading, which names
+// the encoding found there.
+int dump_input_as_text(text_input& in, output_channel& out, const path_char* path) {
+    input_cursor at = refill(in);
+    text_encoding encoding =
+        detect_encoding(at.next, static_cast<std::size_t>(at.end - at.next), !in.ended);
+    write_text_heading(out, path, encoding);
+    std::array<unsigned char, BYTES_PER_LINE> line{};
+    std::size_t len = 0;
+    view_carry carry;
+    bool writable = !out.failed;
+    int c = 0;
+    // The first block is already in hand: next_byte reads on from it.
+    while (writable && (c = next_byte(in, at)) != END_OF_INPUT) {
+        line[len++] = static_cast<unsigned char>(c);
+        if (c == LF || len == BYTES_PER_LINE) {
+            line_close close = c == LF ? line_close::at_lf : line_close::full;
+            writable = write_view_line(out, line.data(), len, close, encoding, carry);
+            len = 0;
+        }
+    }
+    if (writable && len > 0) {
+        write_view_line(out, line.data(), len, line_close::at_end, encoding, carry);
+    }
+    return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
 }
 
 // "Cannot open" or "Cannot read", the path and the reason, on a line.
@@ -107,7 +153,7 @@ run_outcome run(output_channel& out, output_channel& err, int argc, path_char** 
         outcome.error_is_input = facts.error_is_input;
         return outcome;
     }
-    write_heading(out, path);
+    if (!out.as_text) write_heading(out, path);
     outcome = dump_file(in, out, path);
     release(in);
     return outcome;
@@ -115,7 +161,7 @@ run_outcome run(output_channel& out, output_channel& err, int argc, path_char** 
 
 run_outcome dump_file(text_input& in, output_channel& out, const path_char* path) {
     run_outcome outcome;
-    outcome.status = dump_input(in, out);
+    outcome.status = out.as_text ? dump_input_as_text(in, out, path) : dump_input(in, out);
     // A dump cut short by a read error must not look complete; the reason
     // is the read's own, kept since (errno has moved on).
     if (in.read_failed) {

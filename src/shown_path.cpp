@@ -1,6 +1,9 @@
 #include "shown_path.hpp"
 
 #include <algorithm>
+#include <cstring>
+
+#include "text_view.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -50,6 +53,20 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
     // No code page 932 on this system: a '?' for each unit.
     std::fill_n(out, units, '?');
     return static_cast<std::size_t>(units);
+}
+
+std::size_t next_text_piece(shown_path& at, unsigned char* out) {
+    // A UTF-16 unit takes at most 3 bytes of UTF-8, a pair 4.
+    constexpr int UNITS = SHOWN_PIECE_ROOM / 3;
+    const wchar_t* path = at.next;
+    int units = 0;
+    while (units < UNITS && path[units] != L'\0') ++units;
+    if (units == 0) return 0;
+    if (units == UNITS && IS_HIGH_SURROGATE(path[units - 1])) --units;
+    at.next += units;
+    int len = WideCharToMultiByte(CP_UTF8, 0, path, units, reinterpret_cast<char*>(out),
+                                  static_cast<int>(SHOWN_PIECE_ROOM), nullptr, nullptr);
+    return without_controls(out, len > 0 ? static_cast<std::size_t>(len) : 0);
 }
 
 #else
@@ -140,6 +157,26 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
             out[n++] = static_cast<unsigned char>(bytes >> 8);
             out[n++] = static_cast<unsigned char>(bytes);
         }
+    }
+    at.next = reinterpret_cast<const char*>(p);
+    return without_controls(out, n);
+}
+
+std::size_t next_text_piece(shown_path& at, unsigned char* out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(at.next);
+    std::size_t n = 0;
+    if (!at.as_bytes) { // UTF-8 already, as the user typed it
+        while (n < SHOWN_PIECE_ROOM && p[n] != 0) out[n] = p[n], ++n;
+        at.next += n;
+        return without_controls(out, n);
+    }
+    std::size_t left = std::strlen(at.next);
+    // A byte gives at most 3 bytes of UTF-8.
+    while (n + 3 <= SHOWN_PIECE_ROOM && left > 0) {
+        decoded d = decode_char(p, left, text_encoding::cp932);
+        n += put_utf8(d.state == decoded::ok ? d.code_point : 0xFFFD, out + n);
+        p += d.len;
+        left -= d.len;
     }
     at.next = reinterpret_cast<const char*>(p);
     return without_controls(out, n);

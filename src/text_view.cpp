@@ -1,0 +1,147 @@
+#include "text_view.hpp"
+
+#include <cstring>
+
+#include "cp932_table.hpp"
+
+namespace sjdump {
+
+namespace {
+
+constexpr std::uint32_t PLACEHOLDER = 0xFFFD;
+constexpr std::uint32_t BYTE_ORDER_MARK = 0xFEFF;
+
+bool continues(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Well-formed UTF-8 only: no overlong forms, surrogates or values beyond
+// U+10FFFF.
+decoded decode_utf8(const unsigned char* p, std::size_t n) {
+    unsigned b = p[0];
+    if (b < 0x80) return {decoded::ok, b, 1};
+    std::size_t len = 0;
+    std::uint32_t cp = 0;
+    unsigned low = 0x80, high = 0xBF; // the range of the second byte
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2, cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3, cp = b & 0x0F;
+        if (b == 0xE0) low = 0xA0;
+        if (b == 0xED) high = 0x9F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4, cp = b & 0x07;
+        if (b == 0xF0) low = 0x90;
+        if (b == 0xF4) high = 0x8F;
+    } else {
+        return {decoded::bad, 0, 1};
+    }
+    for (std::size_t i = 1; i < len; ++i) {
+        if (i == n) return {decoded::cut, 0, n};
+        bool fits = i == 1 ? p[i] >= low && p[i] <= high : continues(p[i]);
+        if (!fits) return {decoded::bad, 0, i};
+        cp = (cp << 6) | (p[i] & 0x3FU);
+    }
+    return {decoded::ok, cp, len};
+}
+
+bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+decoded decode_cp932(const unsigned char* p, std::size_t n) {
+    unsigned b = p[0];
+    if (b < 0x80) return {decoded::ok, b, 1};
+    if (b >= 0xA1 && b <= 0xDF) return {decoded::ok, 0xFF61 + (b - 0xA1), 1}; // half-width kana
+    if (!is_lead(b)) return {decoded::bad, 0, 1}; // 0x80, 0xA0, 0xFD to 0xFF
+    if (n < 2) return {decoded::cut, 0, 1};
+    unsigned trail = p[1];
+    if (trail < 0x40 || trail > 0xFC) return {decoded::bad, 0, 1};
+    unsigned lead_at = b <= 0x9F ? b - 0x81 : b - 0xE0 + 31;
+    std::uint32_t cp = CP932_PAIRS[lead_at * CP932_TRAILS + (trail - 0x40)];
+    if (cp == 0) return {decoded::bad, 0, 1};
+    return {decoded::ok, cp, 2};
+}
+
+} // namespace
+
+view_asked asked_view(const char* variable) {
+    if (variable == nullptr) return view_asked::unset;
+    if (std::strcmp(variable, "text") == 0) return view_asked::text;
+    if (std::strcmp(variable, "bytes") == 0) return view_asked::bytes;
+    return view_asked::unset;
+}
+
+const char* encoding_name(text_encoding encoding) {
+    return encoding == text_encoding::utf8 ? "UTF-8" : "Shift-JIS";
+}
+
+decoded decode_char(const unsigned char* p, std::size_t n, text_encoding encoding) {
+    return encoding == text_encoding::utf8 ? decode_utf8(p, n) : decode_cp932(p, n);
+}
+
+text_encoding detect_encoding(const unsigned char* block, std::size_t len, bool more_may_follow) {
+    if (len >= 3 && block[0] == 0xEF && block[1] == 0xBB && block[2] == 0xBF) {
+        return text_encoding::utf8;
+    }
+    bool beyond_ascii = false;
+    for (std::size_t i = 0; i < len;) {
+        decoded d = decode_utf8(block + i, len - i);
+        if (d.state == decoded::bad) return text_encoding::cp932;
+        if (d.state == decoded::cut)
+            return more_may_follow ? text_encoding::utf8 : text_encoding::cp932;
+        beyond_ascii = beyond_ascii || d.len > 1;
+        i += d.len;
+    }
+    return beyond_ascii ? text_encoding::utf8 : text_encoding::cp932;
+}
+
+std::size_t put_utf8(std::uint32_t cp, unsigned char* out) {
+    if (cp < 0x80) {
+        out[0] = static_cast<unsigned char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+std::size_t view_text(view_carry& carry, const unsigned char* line, std::size_t len,
+                      text_encoding encoding, bool cut_may_go_on, unsigned char* out) {
+    // The carried bytes and the line's, read as one run.
+    std::array<unsigned char, 3 + 12> run{};
+    std::size_t n = carry.len;
+    std::memcpy(run.data(), carry.bytes.data(), carry.len);
+    std::memcpy(run.data() + n, line, len);
+    n += len;
+    carry.len = 0;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < n;) {
+        decoded d = decode_char(run.data() + i, n - i, encoding);
+        if (d.state == decoded::cut && cut_may_go_on) {
+            // Shown on the next line; a space here for each of its bytes.
+            carry.len = n - i;
+            std::memcpy(carry.bytes.data(), run.data() + i, carry.len);
+            std::memset(out + at, ' ', carry.len);
+            return at + carry.len;
+        }
+        if (d.state == decoded::ok) {
+            if (d.code_point != BYTE_ORDER_MARK) at += put_utf8(d.code_point, out + at);
+        } else {
+            at += put_utf8(PLACEHOLDER, out + at);
+        }
+        i += d.len;
+    }
+    return at;
+}
+
+} // namespace sjdump

@@ -1,0 +1,148 @@
+#include "text_view.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace std::string_literals;
+using sjdump::text_encoding;
+constexpr auto SJIS = text_encoding::cp932;
+constexpr auto UTF8 = text_encoding::utf8;
+
+// The text columns of consecutive dump lines: each line's bytes (its LF
+// left out) and whether it closed full (its cut character may go on).
+std::string view_lines(const std::vector<std::pair<std::string, bool>>& lines,
+                       text_encoding encoding) {
+    sjdump::view_carry carry;
+    std::string shown;
+    for (const auto& [bytes, full] : lines) {
+        unsigned char out[sjdump::VIEW_TEXT_ROOM];
+        std::size_t n =
+            sjdump::view_text(carry, reinterpret_cast<const unsigned char*>(bytes.data()),
+                              bytes.size(), encoding, full, out);
+        shown += std::string(reinterpret_cast<const char*>(out), n) + "|";
+    }
+    return shown;
+}
+
+// A character cut by the 12-byte edge is shown once, whole, on the line
+// that holds its last byte, with a space for each of its bytes on the line
+// before; a byte that is no character is one U+FFFD, never a wrong one.
+TEST(text_view, each_line_shows_whole_characters) {
+    const std::string ff = "\uFFFD";
+    struct row {
+        const char* name;
+        text_encoding encoding;
+        std::vector<std::pair<std::string, bool>> lines;
+        std::string shown;
+    };
+    const row rows[] = {
+        {"twelve_ascii", SJIS, {{"0123456789AB", true}}, "0123456789AB|"},
+        {"kanji_cut_at_the_edge",
+         SJIS,
+         {{"ABCDEFGHIJK\x93"s, true}, {"\xFA\x96\x7B"s, false}},
+         "ABCDEFGHIJK |\u65E5\u672C|"},
+        {"cut_then_not_a_trail",
+         SJIS,
+         {{"ABCDEFGHIJK\x93"s, true}, {" A"s, false}},
+         "ABCDEFGHIJK |" + ff + " A|"},
+        {"lead_before_lf", SJIS, {{"A\x93"s, false}}, "A" + ff + "|"},
+        {"halfwidth_katakana", SJIS, {{"\xB1\xB2\xDF"s, false}}, "\uFF71\uFF72\uFF9F|"},
+        {"no_character_bytes",
+         SJIS,
+         {{"\x80\xA0\xFD\xFE\xFF"s, false}},
+         ff + ff + ff + ff + ff + "|"},
+        {"pair_that_is_no_character", SJIS, {{"\x85\x40X"s, false}}, ff + "@X|"},
+        {"controls_as_they_are", SJIS, {{"a\tb\0c\x1B"s, false}}, "a\tb\0c\x1B|"s},
+        {"ibm_extension_and_its_nec_copy", SJIS, {{"\xFA\x40\xEE\xEF"s, false}}, "\u2170\u2170|"},
+        {"bom_shows_nothing",
+         UTF8,
+         {{"\xEF\xBB\xBF"
+           "AB"s,
+           false}},
+         "AB|"},
+        {"broken_sequence_is_one_placeholder", UTF8, {{"\xE6\x97Z"s, false}}, ff + "Z|"},
+        {"lone_continuation", UTF8, {{"\x80Z"s, false}}, ff + "Z|"},
+        {"overlong_and_surrogate",
+         UTF8,
+         {{"\xC0\xAF\xED\xA0\x80"s, false}},
+         ff + ff + ff + ff + ff + "|"},
+        {"invalid_bytes", UTF8, {{"\xFE\xFF\xF5"s, false}}, ff + ff + ff + "|"},
+        {"cut_at_end_of_input", UTF8, {{"A\xE6\x97"s, false}}, "A" + ff + "|"},
+    };
+    for (const row& r : rows) EXPECT_EQ(view_lines(r.lines, r.encoding), r.shown) << r.name;
+}
+
+// 3- and 4-byte characters cut at each place: the bytes before the edge are
+// spaces, the character comes whole on the next line.
+TEST(text_view, utf8_characters_cut_at_each_place) {
+    for (const std::string& ch : {"\u65E5"s, "\U0001F600"s}) {
+        for (std::size_t before = 1; before < ch.size(); ++before) {
+            std::string first = std::string(12 - before, 'a') + ch.substr(0, before);
+            std::string shown = view_lines({{first, true}, {ch.substr(before) + "z", false}}, UTF8);
+            EXPECT_EQ(shown,
+                      std::string(12 - before, 'a') + std::string(before, ' ') + "|" + ch + "z|")
+                << ch.size() << " " << before;
+        }
+    }
+}
+
+TEST(text_view, the_encoding_is_utf8_by_its_mark_or_by_well_formed_bytes_beyond_ascii) {
+    struct row {
+        std::string block;
+        bool more_may_follow;
+        text_encoding encoding;
+    };
+    const row rows[] = {
+        {"\xEF\xBB\xBF"
+         "ABC",
+         false, UTF8},
+        {"\xEF\xBB\xBF\x93\xFA", false, UTF8}, // the mark decides
+        {"plain ASCII\r\n", false, SJIS},      // nothing to tell: code page 932
+        {"", false, SJIS},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\r\n", false, UTF8},
+        {"\x93\xFA\x96\x7B\r\n", false, SJIS}, // Shift-JIS is no UTF-8
+        {"\xE6\x97\xA5\x93\xFA", false, SJIS}, // one byte that is no UTF-8 is enough
+        {"AB\xE6\x97", true, UTF8},            // cut by the block's end, more to come
+        {"AB\xE6\x97", false, SJIS},           // the file ends there
+        {"\x82\xA0", false, SJIS},             // あ in Shift-JIS
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(sjdump::detect_encoding(reinterpret_cast<const unsigned char*>(r.block.data()),
+                                          r.block.size(), r.more_may_follow),
+                  r.encoding)
+            << r.block;
+    }
+}
+
+// The view on a terminal that shows Unicode, or when asked for; the bytes
+// everywhere else.
+TEST(text_view, the_view_is_for_a_terminal_that_shows_it_or_when_asked) {
+    using sjdump::view_asked;
+    struct row {
+        const char* variable;
+        bool terminal, shows_unicode;
+        bool text;
+    };
+    const row rows[] = {
+        {nullptr, true, true, true},    // a UTF-8 terminal, a Windows console
+        {nullptr, true, false, false},  // a terminal in the C locale
+        {nullptr, false, false, false}, // a file or a pipe
+        {"text", false, false, true},   // SJDUMP_VIEW=text sjdump f | less
+        {"text", true, false, true},    {"bytes", true, true, false}, // the bytes on a terminal too
+        {"", true, true, true},                                       // any other value: the rule
+        {"TEXT", false, false, false},  {"other", true, true, true},
+    };
+    for (const row& r : rows) {
+        sjdump::view_facts facts;
+        facts.asked = sjdump::asked_view(r.variable);
+        facts.terminal = r.terminal;
+        facts.shows_unicode = r.shows_unicode;
+        EXPECT_EQ(sjdump::shows_text(facts), r.text)
+            << (r.variable != nullptr ? r.variable : "(unset)") << r.terminal << r.shows_unicode;
+    }
+}
+
+} // namespace

@@ -24,6 +24,6 @@ extern const std::array<cp932_entry, 9274> CP932_TABLE;
 // (lead's place among the leads) * CP932_TRAILS + (trail - 0x40); 0 where
 // the pair is no character.
 inline constexpr unsigned CP932_TRAILS = 0xFD - 0x40;
-extern const std::array<std::uint16_t, 60 * CP932_TRAILS> CP932_PAIRS;
+extern const std::array<std::uint16_t, std::size_t{60} * CP932_TRAILS> CP932_PAIRS;
 
 } // namespace sjdump

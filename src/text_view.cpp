@@ -15,7 +15,7 @@ bool continues(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Well-formed UTF-8 only: no overlong forms, surrogates or values beyond
 // U+10FFFF.
-decoded decode_utf8(const unsigned char* p, std::size_t n) {
+inline decoded decode_utf8(const unsigned char* p, std::size_t n) {
     unsigned b = p[0];
     if (b < 0x80) return {decoded::ok, b, 1};
     std::size_t len = 0;
@@ -45,7 +45,7 @@ decoded decode_utf8(const unsigned char* p, std::size_t n) {
 
 bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-decoded decode_cp932(const unsigned char* p, std::size_t n) {
+inline decoded decode_cp932(const unsigned char* p, std::size_t n) {
     unsigned b = p[0];
     if (b < 0x80) return {decoded::ok, b, 1};
     if (b >= 0xA1 && b <= 0xDF) return {decoded::ok, 0xFF61 + (b - 0xA1), 1}; // half-width kana
@@ -92,7 +92,8 @@ text_encoding detect_encoding(const unsigned char* block, std::size_t len, bool 
     return beyond_ascii ? text_encoding::utf8 : text_encoding::cp932;
 }
 
-std::size_t put_utf8(std::uint32_t cp, unsigned char* out) {
+std::size_t put_utf8(std::uint32_t code_point, unsigned char* out) {
+    std::uint32_t cp = code_point;
     if (cp < 0x80) {
         out[0] = static_cast<unsigned char>(cp);
         return 1;
@@ -115,22 +116,25 @@ std::size_t put_utf8(std::uint32_t cp, unsigned char* out) {
     return 4;
 }
 
-std::size_t view_text(view_carry& carry, const unsigned char* line, std::size_t len,
-                      text_encoding encoding, bool cut_may_go_on, unsigned char* out) {
-    // The carried bytes and the line's, read as one run.
-    std::array<unsigned char, 3 + 12> run{};
-    std::size_t n = carry.len;
-    std::memcpy(run.data(), carry.bytes.data(), carry.len);
-    std::memcpy(run.data() + n, line, len);
-    n += len;
-    carry.len = 0;
+namespace {
+
+// The loop of view_text, for one decoder: chosen once per line, so that the
+// decoder is inlined into it.
+template <decoded (*decode)(const unsigned char*, std::size_t)>
+std::size_t show_run(view_carry& carry, const unsigned char* run, std::size_t n, bool cut_may_go_on,
+                     unsigned char* out) {
     std::size_t at = 0;
     for (std::size_t i = 0; i < n;) {
-        decoded d = decode_char(run.data() + i, n - i, encoding);
+        // ASCII, most of any text, is itself in either encoding.
+        if (run[i] < 0x80) {
+            out[at++] = run[i++];
+            continue;
+        }
+        decoded d = decode(run + i, n - i);
         if (d.state == decoded::cut && cut_may_go_on) {
             // Shown on the next line; a space here for each of its bytes.
             carry.len = n - i;
-            std::memcpy(carry.bytes.data(), run.data() + i, carry.len);
+            std::memcpy(carry.bytes.data(), run + i, carry.len);
             std::memset(out + at, ' ', carry.len);
             return at + carry.len;
         }
@@ -142,6 +146,26 @@ std::size_t view_text(view_carry& carry, const unsigned char* line, std::size_t 
         i += d.len;
     }
     return at;
+}
+
+} // namespace
+
+std::size_t view_text(view_carry& carry, const unsigned char* line, std::size_t len,
+                      text_encoding encoding, bool cut_may_go_on, unsigned char* out) {
+    // The carried bytes and the line's, read as one run.
+    std::array<unsigned char, 3 + 12> joined{};
+    const unsigned char* run = line;
+    std::size_t n = len;
+    if (carry.len > 0) {
+        std::memcpy(joined.data(), carry.bytes.data(), carry.len);
+        std::memcpy(joined.data() + carry.len, line, len);
+        run = joined.data();
+        n = carry.len + len;
+        carry.len = 0;
+    }
+    return encoding == text_encoding::utf8
+               ? show_run<decode_utf8>(carry, run, n, cut_may_go_on, out)
+               : show_run<decode_cp932>(carry, run, n, cut_may_go_on, out);
 }
 
 } // namespace sjdump

@@ -63,7 +63,7 @@ struct view_carry {
 
 // Room for the text column of one line: at most 3 bytes for each of the
 // line's 12 bytes and of the 3 carried.
-inline constexpr std::size_t VIEW_TEXT_ROOM = 3 * (12 + 3);
+inline constexpr std::size_t VIEW_TEXT_ROOM = std::size_t{3} * (12 + 3);
 
 // Writes the text column of the dump line `line` (its LF left out) as
 // UTF-8 at out and returns its length. `carry` holds the start of a

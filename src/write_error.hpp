@@ -3,6 +3,7 @@
 // call several of these EINVAL (Wine's a full disk and a closed pipe).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -28,10 +29,10 @@ inline constexpr std::array<windows_write_error, 7> WINDOWS_WRITE_ERRORS = {{
 // for, else the one the program had (EBADF for a closed descriptor, before
 // Windows is asked; EIO for a reason without a name here).
 inline int write_error_of(std::uint32_t windows_code, int crt_error) {
-    for (const windows_write_error& e : WINDOWS_WRITE_ERRORS) {
-        if (e.code == windows_code) return e.error;
-    }
-    return crt_error;
+    const auto* found = std::find_if(
+        WINDOWS_WRITE_ERRORS.begin(), WINDOWS_WRITE_ERRORS.end(),
+        [windows_code](const windows_write_error& e) { return e.code == windows_code; });
+    return found != WINDOWS_WRITE_ERRORS.end() ? found->error : crt_error;
 }
 
 } // namespace sjdump

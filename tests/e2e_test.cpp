@@ -512,6 +512,136 @@ TEST(readable, a_japanese_name_and_its_dump_read_back_through_iconv) {
     fs::remove_all(dir);
 }
 
+// The view's heading: the file line names the encoding of the text column.
+std::string text_heading(const std::string& name, const std::string& encoding) {
+    return "\r\nFile: " + name + "  [" + encoding + "]\r\n\r\n" +
+           " ********* 16\u9032\u8868\u793A **************   *** \u30C7\u30FC\u30BF ***\r\n\r\n";
+}
+
+// A Shift-JIS line that the 12-byte edge cuts inside 日, and its view.
+const std::string MEMO =
+    "ABCDEFGHIJK\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67"
+    "\r\n\x82\xA0\x82\xA2\r\n";
+const std::string MEMO_BYTES =
+    " 41 42 43 44 45 46 47 48 49 4A 4B 93 ABCDEFGHIJK\x93\r\n"
+    " FA 96 7B 8C EA 82 CC 83 65 83 4C 83 \xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\r\n"
+    " 58 83 67 0A" +
+    spaces(26) +
+    "\x58\x83\x67\r\n"
+    " 82 A0 82 A2 0A" +
+    spaces(23) + "\x82\xA0\x82\xA2\r\n";
+const std::string MEMO_VIEW =
+    " 41 42 43 44 45 46 47 48 49 4A 4B 93 ABCDEFGHIJK \r\n"
+    " FA 96 7B 8C EA 82 CC 83 65 83 4C 83 \u65E5\u672C\u8A9E\u306E\u30C6\u30AD \r\n"
+    " 58 83 67 0A" +
+    spaces(26) +
+    "\u30B9\u30C8\r\n"
+    " 82 A0 82 A2 0A" +
+    spaces(23) + "\u3042\u3044\r\n";
+// A UTF-8 file with its mark, and its view.
+const std::string NOTE = "\xEF\xBB\xBF"
+                         "ABCDEFGHIJ\u65E5\u672C\u8A9E\r\n";
+const std::string NOTE_VIEW = " EF BB BF 41 42 43 44 45 46 47 48 49 ABCDEFGHI\r\n"
+                              " 4A E6 97 A5 E6 9C AC E8 AA 9E 0A     J\u65E5\u672C\u8A9E\r\n";
+
+// On a terminal that shows UTF-8 the dump reads as text; in the C locale,
+// with SJDUMP_VIEW=bytes, or into a pipe, it is the bytes; SJDUMP_VIEW=text
+// gives the view anywhere. A message follows the same rule.
+TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
+    if (options().windows) GTEST_SKIP() << "a Linux terminal";
+    fs::path dir = case_dir("view");
+    make_fixtures(dir, {file("memo.txt", MEMO), file("\u65E5\u8A18.txt", NOTE)});
+    struct row {
+        std::vector<std::string> env;
+        stdout_to out;
+        std::string name;
+        std::string shown;
+    };
+    const std::string view = text_heading("memo.txt", "Shift-JIS") + MEMO_VIEW;
+    const std::string bytes = heading("memo.txt") + MEMO_BYTES;
+    const std::string missing = "Cannot open \"\u7121.txt\": No such file or directory\r\n";
+    const row rows[] = {
+        {{"LC_ALL=ja_JP.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", view},
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", view},
+        {{"LC_ALL", "LC_CTYPE", "LANG=C.UTF-8", "SJDUMP_VIEW"},
+         stdout_to::terminal,
+         "memo.txt",
+         view},
+        {{"LC_ALL=C", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", bytes},
+        {{"LC_ALL", "LC_CTYPE", "LANG", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", bytes},
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW=bytes"}, stdout_to::terminal, "memo.txt", bytes},
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW=TEXT"}, stdout_to::pipe, "memo.txt", bytes},
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::pipe, "memo.txt", bytes},
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"}, stdout_to::pipe, "memo.txt", view},
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"},
+         stdout_to::terminal,
+         "\u65E5\u8A18.txt",
+         text_heading("\u65E5\u8A18.txt", "UTF-8") + NOTE_VIEW},
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\u7121.txt", missing},
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"},
+         stdout_to::pipe,
+         "\u7121.txt",
+         "Cannot open \"\x96\xB3.txt\": No such file or directory\r\n"},
+    };
+    for (const row& r : rows) {
+        run_request req{dir, {r.name}, r.out};
+        req.env = r.env;
+        run_result result = run_command(req);
+        std::string where = (r.out == stdout_to::terminal ? "terminal " : "pipe ") + r.env[0] +
+                            " " + r.env.back() + " " + r.name;
+        EXPECT_TRUE(result.out == r.shown) << where << "\n" << difference(result.out, r.shown);
+        EXPECT_EQ(result.err, "") << where;
+    }
+    fs::remove_all(dir);
+}
+
+// What a terminal shows, line by line, without the escapes that Wine's
+// console adds (cursor, clear to the end of the line), CRs and trailing
+// spaces.
+std::string screen_lines(std::string s) {
+    for (const char* escape : {"\x1B[?25l", "\x1B[?25h", "\x1B[K"}) {
+        for (std::size_t at; (at = s.find(escape)) != std::string::npos;) {
+            s.erase(at, std::string(escape).size());
+        }
+    }
+    std::string lines, line;
+    for (char c : s) {
+        if (c == '\r') continue;
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines += line + "\n";
+        line.clear();
+    }
+    return lines;
+}
+
+// The .exe on a console shows the same view, through WriteConsoleW, whatever
+// the console's code page: Wine's console writes it to the terminal in the
+// locale's encoding, UTF-8 here, on code page 437 (C) and 932 (Japanese).
+// Redirected, it writes the bytes, or the view's UTF-8 when asked.
+TEST(view, the_windows_console_shows_the_view_on_any_code_page) {
+    if (!options().windows || ON_WINDOWS_ITSELF) GTEST_SKIP() << "the .exe under Wine";
+    fs::path dir = case_dir("view_windows");
+    make_fixtures(dir, {file("memo.txt", MEMO)});
+    const std::string view = text_heading("memo.txt", "Shift-JIS") + MEMO_VIEW;
+    for (const char* locale : {"LC_ALL=C.UTF-8", "LC_ALL=ja_JP.UTF-8"}) {
+        run_request req{dir, {"memo.txt"}, stdout_to::terminal};
+        req.env = {locale, "SJDUMP_VIEW"};
+        run_result r = run_command(req);
+        EXPECT_EQ(screen_lines(r.out), screen_lines(view)) << locale;
+    }
+    run_request piped{dir, {"memo.txt"}};
+    piped.env = {"SJDUMP_VIEW"};
+    EXPECT_TRUE(run_command(piped).out == heading("memo.txt") + MEMO_BYTES);
+    piped.env = {"SJDUMP_VIEW=text"};
+    run_result r = run_command(piped);
+    EXPECT_TRUE(r.out == view) << difference(r.out, view);
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(table, e2e, ::testing::ValuesIn(cases_for_this_platform()),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -35,7 +36,9 @@ inline command_options& options() {
     return opts;
 }
 
-enum class stdout_to { pipe, dev_full, closed };
+// A terminal is a pseudo-terminal in raw mode, so that the program's CR LF
+// arrives as it wrote it (Linux runner only).
+enum class stdout_to { pipe, dev_full, closed, terminal };
 
 struct run_request {
     std::filesystem::path dir;
@@ -47,6 +50,9 @@ struct run_request {
     // it, and read only after read_delay: the program finds it full.
     bool nonblocking = false;
     std::chrono::milliseconds read_delay{0};
+    // Set in the program's environment ("NAME=value"), or taken out of it
+    // ("NAME").
+    std::vector<std::string> env{};
     // Stop and continue the program after every read of its output, so that
     // its writes into the full pipe return early, having written only part.
     bool stop_and_continue = false;
@@ -250,6 +256,16 @@ inline run_result run_command(const run_request& req) {
         req.dir.parent_path() / (req.dir.filename().string() + ".stderr");
     int out_pipe[2] = {-1, -1};
     if (req.out == stdout_to::pipe && ::pipe(out_pipe) != 0) return {};
+    if (req.out == stdout_to::terminal) {
+        out_pipe[0] = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (out_pipe[0] < 0 || ::grantpt(out_pipe[0]) != 0 || ::unlockpt(out_pipe[0]) != 0)
+            return {};
+        out_pipe[1] = ::open(::ptsname(out_pipe[0]), O_RDWR | O_NOCTTY);
+        termios raw{};
+        ::tcgetattr(out_pipe[1], &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(out_pipe[1], TCSANOW, &raw);
+    }
     pid_t pid = ::fork();
     if (pid == 0) {
         // A group of its own, so that a run killed at the deadline takes
@@ -260,7 +276,15 @@ inline run_result run_command(const run_request& req) {
         int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(in, 0);
         ::dup2(err, 2);
-        if (req.out == stdout_to::pipe) {
+        for (const std::string& e : req.env) {
+            std::size_t eq = e.find('=');
+            if (eq == std::string::npos) {
+                ::unsetenv(e.c_str());
+            } else {
+                ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+        }
+        if (req.out == stdout_to::pipe || req.out == stdout_to::terminal) {
             ::dup2(out_pipe[1], 1);
             ::close(out_pipe[0]);
             ::close(out_pipe[1]);
@@ -286,7 +310,7 @@ inline run_result run_command(const run_request& req) {
     }
     run_result result;
     child_run child{pid, std::chrono::steady_clock::now() + req.deadline, req.stop_and_continue};
-    if (req.out == stdout_to::pipe) {
+    if (req.out == stdout_to::pipe || req.out == stdout_to::terminal) {
         ::close(out_pipe[1]);
         ::poll(nullptr, 0, static_cast<int>(req.read_delay.count()));
         result.out = read_up_to(out_pipe[0], req.read_limit, child);

@@ -4,6 +4,9 @@
 # 1 KiB file. Takes about 20 seconds here; not part of CI.
 # Usage: bench/big_input.sh [path/to/sjdump]
 set -euo pipefail
+# Text is read in one locale that Debian always has, whatever the caller's
+# (a fresh container sets none).
+export LC_ALL=C.UTF-8
 sjdump=$(realpath "${1:-build/default/sjdump}")
 work=$(dirname "$0")/work
 mkdir -p "$work"

@@ -4,6 +4,9 @@
 # for bench/bench.py to compare with.
 # Usage: bench/build_reference.sh [COMMIT]
 set -euo pipefail
+# Text is read in one locale that Debian always has, whatever the caller's
+# (a fresh container sets none).
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 commit=${1:-5a0f720}
 src=bench/work/reference-src

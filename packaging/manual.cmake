@@ -4,6 +4,9 @@
 # Notepad takes it as UTF-8) and CR LF line ends.
 file(READ "${IN}" text)
 string(REPLACE "@PROJECT_VERSION@" "${VERSION}" text "${text}")
+# Whatever line ends the checkout gave the source (CR LF on a Windows
+# checkout with autocrlf), the manual gets CR LF once.
+string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")
 string(ASCII 239 187 191 bom)
 file(WRITE "${OUT}" "${bom}${text}")

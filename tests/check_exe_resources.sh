@@ -4,6 +4,9 @@
 # declares long paths and Windows 10/11 and sets no active code page, and
 # that its version resource names the product and VERSION.
 set -euo pipefail
+# Text is read in one locale that Debian always has, whatever the caller's
+# (a fresh container sets none).
+export LC_ALL=C.UTF-8
 exe=$1 version=$2
 fail() { echo "FAIL: $*"; exit 1; }
 command -v wrestool >/dev/null || fail "wrestool is missing (icoutils)"

@@ -3,6 +3,9 @@
 # and shown by man), its files, lintian, then install, use, uninstall, in a
 # root of its own. Run after `cmake --workflow --preset deb`.
 set -euo pipefail
+# Text is read in one locale that Debian always has, whatever the caller's
+# (a fresh container sets none).
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 build=build/deb
 fail() { echo "FAIL: $*"; exit 1; }
@@ -22,7 +25,7 @@ done
 # Shown whole, without a warning from the formatter.
 for shown in "C.UTF-8 $build/man/sjdump.1 NAME" "ja_JP.UTF-8 $build/man/ja/sjdump.1 名前"; do
     read -r lang page heading <<<"$shown"
-    out=$(LANG=$lang MANPAGER=cat man -l "$page" 2>"$build/man.err")
+    out=$(LC_ALL=$lang MANPAGER=cat man -l "$page" 2>"$build/man.err")
     [ ! -s "$build/man.err" ] || fail "man -l $page: $(cat "$build/man.err")"
     grep -q "^$heading" <<<"$out" || fail "man -l $page shows no $heading"
 done
@@ -34,22 +37,24 @@ literals=("Argument Error!" "Input file is the output file" "illegal input seque
           "dpkg -s sjdump" 'cmd /c "sjdump memo.txt > memo-dump.txt"' "sjdump f >> f"
           "iconv -f CP932 -t UTF-8" "shell:sendto" "chcp 932"
           "Cannot write: No space left on device")
+# groff's hyphen (U+2010), as bytes: no locale needed to read this line.
+hyphen=$(printf '\342\200\220')
 # The pages' example is the program's own output for the same file.
 example=$(cd tests/fixtures && "../../$build/sjdump" memo.txt | iconv -f CP932 -t UTF-8 | tr -d '\r')
 for width in 60 80 100; do
     for shown in "C.UTF-8 $build/man/sjdump.1" "ja_JP.UTF-8 $build/man/ja/sjdump.1"; do
         read -r lang page <<<"$shown"
-        out=$(LANG=$lang MANWIDTH=$width MANPAGER=cat timeout 20 man -l "$page" 2>"$build/man.err") ||
+        out=$(LC_ALL=$lang MANWIDTH=$width MANPAGER=cat timeout 20 man -l "$page" 2>"$build/man.err") ||
             fail "man -l $page at $width columns"
         [ ! -s "$build/man.err" ] || fail "man -l $page at $width columns: $(cat "$build/man.err")"
-        ! grep -q $'\u2010' <<<"$out" || fail "$page is hyphenated at $width columns"
+        ! grep -qF -- "$hyphen" <<<"$out" || fail "$page is hyphenated at $width columns"
         for literal in "${literals[@]}"; do
             grep -qF -- "$literal" <<<"$out" || fail "$page breaks \"$literal\" at $width columns"
         done
         # Ragged right: no space stretched between two words.
         ! grep -qE '[a-z,;:]  +[a-z(]' <<<"$out" || fail "$page is justified at $width columns"
         # No opening bracket left at the end of a line.
-        ! grep -qE '[（「]$' <<<"$out" || fail "$page ends a line with an opening bracket at $width"
+        ! grep -qE '(（|「)$' <<<"$out" || fail "$page ends a line with an opening bracket at $width"
         shifted=$(sed 's/^ \{14\}//' <<<"$out")
         while IFS= read -r line; do
             [ -z "$line" ] || grep -qxF -- "$line" <<<"$shifted" ||
@@ -87,20 +92,28 @@ lintian --allow-root --fail-on error,warning "$deb" || fail "lintian"
 # included. (The root's database lacks libc6, which the machine has.)
 echo "install, use, uninstall (in a root of the test's own)"
 root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+trap 'rm -rf "$root" "$root.err"' EXIT
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 before=$(dpkg -l 'sjdump' 2>/dev/null | grep '^ii' || true)
-dpkg --root="$root" --force-depends -i "$deb" >/dev/null 2>&1 || fail "dpkg -i"
+# As a user too (a hosted runner's): dpkg then needs to be told that no
+# root is needed, and keeps its log in the root's place. Its errors are shown.
+as_user=()
+[ "$(id -u)" = 0 ] || as_user=(--force-not-root --log=/dev/null)
+# (It warns of the libc6 that this root lacks: its lines are shown only
+# when it fails.)
+dpkg "${as_user[@]}" --root="$root" --force-depends -i "$deb" >/dev/null 2>"$root.err" ||
+    fail "dpkg -i: $(cat "$root.err")"
 dpkg --root="$root" -s sjdump | grep -q "^Version: $version$" || fail "dpkg -s shows no version $version"
 cmp <("$root/usr/bin/sjdump" tests/fixtures/sample.txt) <($build/sjdump tests/fixtures/sample.txt) ||
     fail "the installed sjdump dumps otherwise than the build"
 export MANPATH=$root/usr/share/man
 [ "$(man -w sjdump)" = "$root/usr/share/man/man1/sjdump.1.gz" ] || fail "man sjdump"
-LANG=ja_JP.UTF-8 MANPAGER=cat man sjdump 2>/dev/null | grep -q '^名前' || fail "LANG=ja_JP.UTF-8 man sjdump"
+LC_ALL=ja_JP.UTF-8 MANPAGER=cat man sjdump 2>/dev/null | grep -q '^名前' || fail "LANG=ja_JP.UTF-8 man sjdump"
 MANPAGER=cat man sjdump 2>/dev/null | grep -q '^NAME' || fail "man sjdump shows no page"
 unset MANPATH
-dpkg --root="$root" --purge sjdump >/dev/null 2>&1 || fail "dpkg --purge"
+dpkg "${as_user[@]}" --root="$root" --purge sjdump >/dev/null 2>"$root.err" ||
+    fail "dpkg --purge: $(cat "$root.err")"
 ! dpkg --root="$root" -s sjdump >/dev/null 2>&1 || fail "still installed"
 for f in usr/bin/sjdump usr/share/doc/sjdump usr/share/man/man1/sjdump.1.gz \
          usr/share/man/ja/man1/sjdump.1.gz; do

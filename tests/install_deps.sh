@@ -6,41 +6,24 @@
 # check the manual pages and the packages, and the ja_JP.UTF-8 locale that
 # the Wine tests run under.
 set -euo pipefail
+# Text is read in one locale that Debian always has, whatever the caller's
+# (a fresh container sets none).
+export LC_ALL=C.UTF-8
 
-as_root=()
-if [ "$(id -u)" != 0 ]; then
-    command -v sudo >/dev/null || { echo "run this as root, or install sudo" >&2; exit 1; }
-    as_root=(sudo)
-fi
-# Another apt run may hold the lock (an unattended upgrade): wait for it.
-apt_get() { "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+. "$(dirname "$0")/../tools/apt_missing.sh"
 
-# A package counts as there once unpacked and configured, its triggers
-# still pending or not.
-installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null |
-        grep -qE '^install ok (installed|triggers-pending|triggers-awaited)$'
-}
-
-install_missing() {
-    local missing=() p
-    for p in "$@"; do installed "$p" || missing+=("$p"); done
-    ((${#missing[@]})) || return 0
-    echo "installing: ${missing[*]}"
-    if [ -z "${updated:-}" ]; then
-        apt_get update -qq
-        updated=1
-    fi
-    apt_get install -y -qq "${missing[@]}" >/dev/null
-}
-
-install_missing cmake ninja-build g++ clang libgtest-dev googletest cppcheck clang-tidy \
-    g++-mingw-w64-x86-64-posix wine64 locales icoutils yamllint \
-    mandoc lintian dpkg-dev man-db groff-base python3
+install_missing "the build" cmake ninja-build g++ clang python3
+install_missing "the unit and end-to-end tests" libgtest-dev googletest locales
+install_missing "the Windows program and its tests under Wine" \
+    g++-mingw-w64-x86-64-posix wine64 icoutils
+install_missing "static analysis" cppcheck clang-tidy
+install_missing "the workflow lint" yamllint
+install_missing "the Debian package and its manual pages" \
+    mandoc lintian dpkg-dev file man-db groff-base
 # The sanitizer runtime that matches the clang just installed (14 on
 # Debian 12, 19 on Debian 13, 18 on Ubuntu 24.04).
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -1)
-install_missing "libclang-rt-$clang_major-dev"
+install_missing "the sanitizer and fuzzer builds (clang $clang_major)" "libclang-rt-$clang_major-dev"
 
 if ! locale -a | grep -qi '^ja_JP.utf-\?8$'; then
     echo "generating the ja_JP.UTF-8 locale"

@@ -2,6 +2,9 @@
 # clang-tidy (checks in .clang-tidy) and cppcheck over the tool's sources;
 # fails on any finding. Needs build/default/compile_commands.json.
 set -euo pipefail
+# Text is read in one locale that Debian always has, whatever the caller's
+# (a fresh container sets none).
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 
 [ -f build/default/compile_commands.json ] || cmake --preset default >/dev/null

@@ -5,6 +5,9 @@
 # messages and example are what the program taken out of the zip prints
 # under Wine; that program also runs a row of the end-to-end table.
 set -euo pipefail
+# Text is read in one locale that Debian always has, whatever the caller's
+# (a fresh container sets none).
+export LC_ALL=C.UTF-8
 zip=$(realpath "$1") e2e=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }

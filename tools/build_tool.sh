@@ -4,24 +4,15 @@
 # make), as root or through sudo, and nothing for the tests. The program
 # lands in build/tool/sjdump.
 set -euo pipefail
+# Text is read in one locale that Debian always has, whatever the caller's
+# (a fresh container sets none).
+export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 
-missing=()
-command -v cmake >/dev/null || missing+=(cmake)
-command -v c++ >/dev/null || missing+=(g++)
-command -v make >/dev/null || missing+=(make)
-if ((${#missing[@]})); then
-    as_root=()
-    if [ "$(id -u)" != 0 ]; then
-        command -v sudo >/dev/null || { echo "to install ${missing[*]}, run this as root or install sudo" >&2; exit 1; }
-        as_root=(sudo)
-    fi
-    echo "installing: ${missing[*]}"
-    # Another apt run may hold the lock (an unattended upgrade): wait for it.
-    "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
-fi
+. tools/apt_missing.sh
+command -v cmake >/dev/null || install_missing "the build" cmake
+command -v c++ >/dev/null || install_missing "the build" g++
+command -v make >/dev/null || install_missing "the build" make
 
 version=$(cmake --version | sed -n '1s/^cmake version \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')
 read -r major minor <<<"$version"

@@ -33,14 +33,14 @@ done
 # At any width, no word is hyphenated, and messages and commands stay whole
 # on one line, so that what is copied from the page works.
 echo "manual pages at 60, 80 and 100 columns"
-literals=("Argument Error!" "Input file is the output file" "illegal input sequence"
+literals=("Argument Error!" "Input file is the output file" "SJDUMP_VIEW=text sjdump big.txt | less"
           "dpkg -s sjdump" 'cmd /c "sjdump memo.txt > memo-dump.txt"' "sjdump f >> f"
-          "iconv -f CP932 -t UTF-8" "shell:sendto" "chcp 932"
+          "type memo-dump.txt" "shell:sendto" "chcp 932" "File: memo.txt  [Shift-JIS]"
           "Cannot write: No space left on device")
 # groff's hyphen (U+2010), as bytes: no locale needed to read this line.
 hyphen=$(printf '\342\200\220')
 # The pages' example is the program's own output for the same file.
-example=$(cd tests/fixtures && "../../$build/sjdump" memo.txt | iconv -f CP932 -t UTF-8 | tr -d '\r')
+example=$(cd tests/fixtures && SJDUMP_VIEW=text "../../$build/sjdump" memo.txt | tr -d '\r')
 for width in 60 80 100; do
     for shown in "C.UTF-8 $build/man/sjdump.1" "ja_JP.UTF-8 $build/man/ja/sjdump.1"; do
         read -r lang page <<<"$shown"

@@ -492,8 +492,8 @@ TEST(self_output, a_terminal_that_is_input_and_output_is_dumped) {
     fs::remove_all(dir);
 }
 
-// The README's way to read a dump on Linux: the whole output, the file line
-// included, converts from code page 932 to UTF-8.
+// Into a pipe the whole output is code page 932, the file line
+// included: it converts to UTF-8 in one piece.
 TEST(readable, a_japanese_name_and_its_dump_read_back_through_iconv) {
     if (options().windows) GTEST_SKIP() << "a Linux pipeline";
     fs::path dir = case_dir("iconv");

@@ -32,7 +32,10 @@ for part in '%ERRORLEVEL%' '$LASTEXITCODE' 'shell:sendto' 'その他のオプシ
     'Unblock-File' 'Windows によって PC が保護されました' 'Windows protected your PC' '環境変数を編集' \
     'Edit environment variables for your account' 'Get-Content memo-dump.txt -Encoding 932' \
     'Get-Content memo-dump.txt -Encoding Default' 'cmd /c "sjdump memo.txt > memo-dump.txt"' \
-    'ファイルは 1 回に 1 つだけ' 'One file at a time' 'Win32 の長いパスを有効にする' 'Enable Win32'; do
+    'ファイルは 1 回に 1 つだけ' 'One file at a time' 'Win32 の長いパスを有効にする' 'Enable Win32' \
+    'アカウントの環境変数を編集' 'LongPathsEnabled' 'Unblock-File .\sjdump.exe' '.\sjdump memo.txt' \
+    'sjdump.exe - ショートカット' 'sjdump.exe - Shortcut' '新しいテキスト ドキュメント.txt' \
+    'SJDUMP_VIEW' '■ アンインストール' '== Uninstalling'; do
     grep -qF -- "$part" <<<"$text" || fail "the manual lacks \"$part\""
 done
 [ "$(grep -cx '    chcp 932' <<<"$text")" -ge 2 ] || fail "chcp 932 is not on a line of its own in both halves"
@@ -56,13 +59,16 @@ cd "$work"
 shown() { # the program's output or error, lines as the manual indents them
     iconv -f CP932 -t UTF-8 | tr -d '\r' | sed '/^$/d; s/^/    /'
 }
+shown_text() { # the same, for the view, which a console shows
+    tr -d '\r' | sed '/^$/d; s/^/    /'
+}
 check_shown() { # WHAT OUTPUT
     while IFS= read -r line; do
         [ "$(grep -cxF -- "$line" <<<"$text")" -ge 2 ] || fail "$1: the manual lacks \"$line\" in both halves"
     done <<<"$2"
 }
 check_shown "no argument" "$("$wine" "$dir/sjdump.exe" </dev/null | shown)"
-check_shown "the example" "$("$wine" "$dir/sjdump.exe" memo.txt </dev/null | shown)"
+check_shown "the example" "$(SJDUMP_VIEW=text "$wine" "$dir/sjdump.exe" memo.txt </dev/null | shown_text)"
 check_shown "a missing file" "$(cd "$work" && mkdir -p empty && cd empty && "$wine" "$dir/sjdump.exe" memo.txt </dev/null | shown)"
 winexe="Z:${dir//\//\\}\\sjdump.exe"
 check_shown "a dump into its own input" "$("$wine" cmd /c "$winexe memo.txt >> memo.txt" 2>&1 >/dev/null </dev/null | shown)"

@@ -13,7 +13,10 @@ Shift-JIS text. Then:
   3. a 1 KiB file, as at a console: CPU time and wall time of BENCH_SMALL_RUNS
      runs (default 200) against xxd's, and peak RSS against xxd's; and CPU
      time for a file with a Japanese name, which sjdump converts;
-  4. peak RSS of sjdump for a 1 KiB and a 1 GiB (sparse) input.
+  4. the view (SJDUMP_VIEW=text), as `SJDUMP_VIEW=text sjdump f | less`
+     gives it: the producer's CPU time into the pinned pipe, against the
+     bytes run's;
+  5. peak RSS of sjdump for a 1 KiB and a 1 GiB (sparse) input.
 
 Rounds alternate A, B (BENCH_ROUNDS rounds, default 15, after one warm-up of
 each); a ratio is the median of the per-round ratios, given with their
@@ -81,6 +84,23 @@ def alone(argv, runs=1):
                 raise RuntimeError(f"{argv} failed")
             cpu += usage.ru_utime + usage.ru_stime
     return cpu, time.perf_counter() - start
+
+
+def piped_cpu(argv, view=None):
+    """CPU seconds (user + sys) of argv alone, on the producer's CPU, writing
+    into a pipe that a pinned cat reads; SJDUMP_VIEW set to view, or unset."""
+    env = {k: v for k, v in os.environ.items() if k != "SJDUMP_VIEW"}
+    if view is not None:
+        env["SJDUMP_VIEW"] = view
+    reader = subprocess.Popen(["taskset", "-c", str(READER_CPU), "cat"], stdin=subprocess.PIPE,
+                              stdout=subprocess.DEVNULL)
+    p = subprocess.Popen(argv, stdout=reader.stdin, env=env)
+    reader.stdin.close()
+    _, status, usage = os.wait4(p.pid, 0)
+    reader.wait()
+    if os.waitstatus_to_exitcode(status) != 0:
+        raise RuntimeError(f"{argv} failed")
+    return usage.ru_utime + usage.ru_stime
 
 
 def peak_rss_kib(argv):
@@ -152,6 +172,11 @@ def main():
                     "reference", lambda: alone([REFERENCE, text])[0])
         else:
             print(f"(no reference at {REFERENCE}: bench/build_reference.sh makes one)")
+
+        print("\n== the view (SJDUMP_VIEW=text) into the pinned pipe, CPU time of the producer")
+        compare("the view against the bytes (target <= 2.0)",
+                "view", lambda: piped_cpu([sjdump, text], "text"),
+                "bytes", lambda: piped_cpu([sjdump, text]))
 
         print(f"\n== 1 KiB file, {SMALL_RUNS} runs a round")
         compare("CPU time against xxd (target <= 1.0)",

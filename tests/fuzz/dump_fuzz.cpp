@@ -11,6 +11,10 @@
 // buffer's flushes, and failed writes, fall in the middle of the dump. What
 // was written before a failure must be the start of the expected output,
 // and nothing may be read after it.
+//
+// The same bytes go through the view as well: it must have the lines of the
+// bytes run, each with the same cells and filler, and a text column of
+// well-formed UTF-8 that fits its room.
 
 #include <algorithm>
 #include <cerrno>
@@ -19,12 +23,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../dump_model.hpp"
 #include "../memory_sink.hpp"
 #include "output_channel.hpp"
 #include "run_driver.hpp"
 #include "text_input.hpp"
+#include "text_view.hpp"
 
 namespace {
 
@@ -61,6 +67,44 @@ void show(const char* label, const std::string& bytes) {
         }
     }
     std::fputc('\n', stderr);
+}
+
+// Splits output into its lines, at CR LF.
+std::vector<std::string> lines_of(const std::string& out) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < out.size();) {
+        std::size_t end = out.find("\r\n", at);
+        if (end == std::string::npos) end = out.size();
+        lines.push_back(out.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+bool well_formed_utf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        sjdump::decoded d = sjdump::decode_char(p + i, n - i, sjdump::text_encoding::utf8);
+        if (d.state != sjdump::decoded::ok) return false;
+        i += d.len;
+    }
+    return true;
+}
+
+// The view of the input, through the whole run as the program makes it.
+std::string view_of(const std::string& input, std::size_t block) {
+    block_source src{input.data(), input.size(), block, false};
+    static sjdump::text_input in;
+    open_source(in, sjdump::byte_source{block_source::read, &src});
+    memory_sink sink;
+    static sjdump::output_channel out;
+    open_memory_channel(out, sink);
+    out.as_text = true;
+    const char name[] = "f";
+    sjdump::dump_file(in, out, name);
+    out.as_text = false;
+    return sink.data;
 }
 
 } // namespace
@@ -115,6 +159,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 err_sink.data == said;
     } else {
         right = written == expected.out && status == expected.status && err_sink.data.empty();
+    }
+    if (right && !write_failed && !read_error) {
+        // The view: the heading's five lines, then the bytes run's lines,
+        // each with the same cells and filler (its first 37 columns).
+        std::vector<std::string> bytes_lines = lines_of(written.substr(ahead.size()));
+        std::vector<std::string> view_lines = lines_of(view_of(input, block));
+        right = view_lines.size() == bytes_lines.size() + 5;
+        for (std::size_t i = 0; right && i < bytes_lines.size(); ++i) {
+            const std::string& b = bytes_lines[i];
+            const std::string& v = view_lines[i + 5];
+            right = b.size() >= 37 && v.size() >= 37 && b.compare(0, 37, v, 0, 37) == 0 &&
+                    v.size() - 37 <= sjdump::VIEW_TEXT_ROOM + 1 && well_formed_utf8(v);
+            if (!right) {
+                show("bytes line", b);
+                show("view line", v);
+            }
+        }
+        if (!right) std::fprintf(stderr, "the view differs from the bytes run\n");
     }
     if (!right) {
         show("input", input);

@@ -153,7 +153,7 @@ std::size_t show_run(view_carry& carry, const unsigned char* run, std::size_t n,
 std::size_t view_text(view_carry& carry, const unsigned char* line, std::size_t len,
                       text_encoding encoding, bool cut_may_go_on, unsigned char* out) {
     // The carried bytes and the line's, read as one run.
-    std::array<unsigned char, 3 + 12> joined{};
+    std::array<unsigned char, 3 + 12> joined; // NOLINT: filled before it is read
     const unsigned char* run = line;
     std::size_t n = len;
     if (carry.len > 0) {

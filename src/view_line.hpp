@@ -14,6 +14,8 @@ namespace sjdump {
 // whose last line has no LF.
 enum class line_close : std::uint8_t { at_lf, full, at_end };
 
+// Room for a line: its cells and the filler behind them, or its text
+// column from column 38 or 39 and the CR LF, whichever reaches further.
 inline constexpr std::size_t VIEW_LINE_ROOM =
     3 * BYTES_PER_LINE + TEXT_COLUMN_AT_LF + VIEW_TEXT_ROOM + 2;
 static_assert(VIEW_LINE_ROOM <= OUTPUT_BUFFER_SIZE);
@@ -25,10 +27,12 @@ inline bool write_view_line(output_channel& out, const unsigned char* line, std:
     unsigned char* at = reserve(out, VIEW_LINE_ROOM);
     if (at == nullptr) return false;
     unsigned char* start = at;
-    for (std::size_t i = 0; i < len; ++i, at += 3) std::memcpy(at, HEX_CELLS[line[i]].data(), 3);
-    std::size_t text_at = close == line_close::at_lf ? TEXT_COLUMN_AT_LF : TEXT_COLUMN_FULL;
-    std::memset(at, ' ', text_at - 3 * len);
-    at = start + text_at;
+    // Whole 4-byte cells and a filler of one fixed length, as the bytes run
+    // writes them, which the compiler turns into a few stores: what runs
+    // past its place is overwritten next, inside the room.
+    for (std::size_t i = 0; i < len; ++i, at += 3) std::memcpy(at, HEX_CELLS[line[i]].data(), 4);
+    std::memset(at, ' ', TEXT_COLUMN_AT_LF);
+    at = start + (close == line_close::at_lf ? TEXT_COLUMN_AT_LF : TEXT_COLUMN_FULL);
     std::size_t text_len = close == line_close::at_lf ? len - 1 : len;
     at += view_text(carry, line, text_len, encoding, close == line_close::full, at);
     *at++ = CR;

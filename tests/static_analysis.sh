@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # clang-tidy (checks in .clang-tidy) and cppcheck over the tool's sources;
-# fails on any finding. Needs build/default/compile_commands.json.
+# fails on any finding of the checks that .clang-tidy names as errors, and
+# on any cppcheck warning; a check that a newer release adds is shown, and
+# fails nothing until it is named. Needs build/default/compile_commands.json.
 set -euo pipefail
 # Text is read in one locale that Debian always has, whatever the caller's
 # (a fresh container sets none).
@@ -11,6 +13,9 @@ cd "$(dirname "$0")/.."
 echo "clang-tidy"
 clang-tidy --quiet -p build/default src/*.cpp 2> >(grep -v 'warnings generated' >&2)
 echo "cppcheck"
+# Its "information" (cppcheck 2.11 and later say that they limit the
+# analysis of branches, and list the checkers that ran) is no finding.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
-    --inline-suppr --quiet -I src src/
+    --inline-suppr --quiet --suppress=normalCheckLevelMaxBranches --suppress=checkersReport \
+    -I src src/
 echo "static analysis: clean"

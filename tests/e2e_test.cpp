@@ -550,7 +550,8 @@ const std::string NOTE_VIEW = " EF BB BF 41 42 43 44 45 46 47 48 49 ABCDEFGHI\r\
 TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
     if (options().windows) GTEST_SKIP() << "a Linux terminal";
     fs::path dir = case_dir("view");
-    make_fixtures(dir, {file("memo.txt", MEMO), file("\u65E5\u8A18.txt", NOTE)});
+    make_fixtures(dir, {file("memo.txt", MEMO), file("\u65E5\u8A18.txt", NOTE),
+                        file("\x93\xFA\x0A.txt", "")});
     struct row {
         std::vector<std::string> env;
         stdout_to out;
@@ -578,6 +579,10 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
          "\u65E5\u8A18.txt",
          text_heading("\u65E5\u8A18.txt", "UTF-8") + NOTE_VIEW},
         {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\u7121.txt", missing},
+        // A name that is not UTF-8 is read as code page 932; a control byte
+        // is '?' as ever.
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\x93\xFA\x0A.txt",
+         text_heading("\u65E5?.txt", "Shift-JIS")},
         {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"},
          stdout_to::pipe,
          "\u7121.txt",

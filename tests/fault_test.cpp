@@ -90,6 +90,19 @@ TEST_F(faults, a_failure_line_that_output_cannot_take_goes_to_standard_error) {
     fs::remove_all(dir);
 }
 
+// Standard error shows the view by the same rule as standard output: asked
+// for, a name goes there as characters; else as code page 932 bytes.
+TEST_F(faults, standard_error_follows_the_view_rule_for_itself) {
+    fs::path dir = case_dir("view_on_error");
+    const std::string tail = "\": No such file or directory\r\n" + CLOSED;
+    run_request req{dir, {"\u7121.txt"}, stdout_to::closed};
+    req.env = {"SJDUMP_VIEW=text"};
+    EXPECT_EQ(run_command(req).err, "Cannot open \"\u7121.txt" + tail);
+    req.env = {"SJDUMP_VIEW"};
+    EXPECT_EQ(run_command(req).err, "Cannot open \"\x96\xB3.txt" + tail);
+    fs::remove_all(dir);
+}
+
 // A parent that made the pipe non-blocking, and a reader that comes late:
 // the program waits for room, and the dump is whole.
 TEST_F(faults, a_non_blocking_output_is_waited_for) {

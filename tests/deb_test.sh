@@ -98,8 +98,11 @@ touch "$root/var/lib/dpkg/status"
 before=$(dpkg -l 'sjdump' 2>/dev/null | grep '^ii' || true)
 # As a user too (a hosted runner's): dpkg then needs to be told that no
 # root is needed, and keeps its log in the root's place. Its errors are shown.
+# dpkg looks for ldconfig and start-stop-daemon on the PATH, which for a
+# user on Debian lacks the sbin folders.
 as_user=()
 [ "$(id -u)" = 0 ] || as_user=(--force-not-root --log=/dev/null)
+export PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 # (It warns of the libc6 that this root lacks: its lines are shown only
 # when it fails.)
 dpkg "${as_user[@]}" --root="$root" --force-depends -i "$deb" >/dev/null 2>"$root.err" ||

@@ -1,6 +1,5 @@
 #include "run_driver.hpp"
 
-#include <array>
 #include <string_view>
 
 #include "dump_line.hpp"
@@ -59,23 +58,8 @@ int dump_input_as_text(text_input& in, output_channel& out, const path_char* pat
     text_encoding encoding =
         detect_encoding(at.next, static_cast<std::size_t>(at.end - at.next), !in.ended);
     write_text_heading(out, path, encoding);
-    std::array<unsigned char, BYTES_PER_LINE> line{};
-    std::size_t len = 0;
-    view_carry carry;
-    bool writable = !out.failed;
-    int c = 0;
-    // The first block is already in hand: next_byte reads on from it.
-    while (writable && (c = next_byte(in, at)) != END_OF_INPUT) {
-        line[len++] = static_cast<unsigned char>(c);
-        if (c == LF || len == BYTES_PER_LINE) {
-            line_close close = c == LF ? line_close::at_lf : line_close::full;
-            writable = write_view_line(out, line.data(), len, close, encoding, carry);
-            len = 0;
-        }
-    }
-    if (writable && len > 0) {
-        write_view_line(out, line.data(), len, line_close::at_end, encoding, carry);
-    }
+    // The first block is already in hand: the dump reads on from it.
+    dump_view_lines(in, at, out, encoding);
     return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
 }
 

@@ -1,44 +1,84 @@
-// A dump line of the view: the cells, the filler and the line end as the
+// The dump lines of the view: the cells, the filler and the line ends as the
 // bytes run writes them, and the text column as characters.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "dump_line.hpp"
 #include "output_channel.hpp"
+#include "text_input.hpp"
 #include "text_view.hpp"
 
 namespace sjdump {
 
-// How a view line closed: at its LF, full, or as the last line of an input
-// whose last line has no LF.
-enum class line_close : std::uint8_t { at_lf, full, at_end };
-
-// Room for a line: its cells and the filler behind them, or its text
-// column from column 38 or 39 and the CR LF, whichever reaches further.
+// Room made in the output for a view line before its first byte arrives:
+// its cells and the filler behind them, or its text column from column 38 or
+// 39 and the CR LF, whichever reaches further.
 inline constexpr std::size_t VIEW_LINE_ROOM =
     3 * BYTES_PER_LINE + TEXT_COLUMN_AT_LF + VIEW_TEXT_ROOM + 2;
 static_assert(VIEW_LINE_ROOM <= OUTPUT_BUFFER_SIZE);
 
-// Writes one line of len bytes (its LF the last, when it closed at one);
-// false once the output has failed.
-inline bool write_view_line(output_channel& out, const unsigned char* line, std::size_t len,
-                            line_close close, text_encoding encoding, view_carry& carry) {
-    unsigned char* at = reserve(out, VIEW_LINE_ROOM);
-    if (at == nullptr) return false;
-    unsigned char* start = at;
-    // Whole 4-byte cells and a filler of one fixed length, as the bytes run
-    // writes them, which the compiler turns into a few stores: what runs
-    // past its place is overwritten next, inside the room.
-    for (std::size_t i = 0; i < len; ++i, at += 3) std::memcpy(at, HEX_CELLS[line[i]].data(), 4);
-    std::memset(at, ' ', TEXT_COLUMN_AT_LF);
-    at = start + (close == line_close::at_lf ? TEXT_COLUMN_AT_LF : TEXT_COLUMN_FULL);
-    std::size_t text_len = close == line_close::at_lf ? len - 1 : len;
-    at += view_text(carry, line, text_len, encoding, close == line_close::full, at);
+// Closes the open line at room, whose len bytes are in line: the filler up
+// to its text column (column 39 after its LF, column 38 when it is full or
+// the input ended), the text and CR LF. Returns the room of the next line,
+// null once the output has failed.
+inline unsigned char* close_view_line(output_channel& out, unsigned char* room,
+                                      const std::array<unsigned char, BYTES_PER_LINE>& line,
+                                      std::size_t len, bool at_lf, bool ascii,
+                                      text_encoding encoding, view_carry& carry) {
+    // A filler of one fixed length, which the compiler turns into a few
+    // stores: what runs past its place is overwritten by the text.
+    std::memset(room + 3 * len, ' ', TEXT_COLUMN_AT_LF);
+    unsigned char* at = room + (at_lf ? TEXT_COLUMN_AT_LF : TEXT_COLUMN_FULL);
+    std::size_t text_len = at_lf ? len - 1 : len;
+    if (ascii && carry.len == 0) {
+        // ASCII alone, nothing carried in: the text is the bytes, copied
+        // whole (what lies behind its end is overwritten next).
+        std::memcpy(at, line.data(), BYTES_PER_LINE);
+        at += text_len;
+    } else {
+        bool full = len == BYTES_PER_LINE && !at_lf;
+        at += view_text(carry, line.data(), text_len, encoding, full, at);
+    }
     *at++ = CR;
     *at++ = LF;
-    out.used += static_cast<std::size_t>(at - start);
-    return true;
+    out.used = static_cast<std::size_t>(at - out.buf.data());
+    return reserve(out, VIEW_LINE_ROOM);
+}
+
+// The view of the input from `at` on: each byte's cell goes out as it
+// arrives, as in the bytes run, and each line's text when the line closes.
+// The open line's room and length live in locals, which no call sees, for
+// the compiler to keep in registers (see dump_line). Returns false once the
+// output has failed.
+inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out,
+                            text_encoding encoding) {
+    std::array<unsigned char, BYTES_PER_LINE> line{};
+    view_carry carry; // the start of a character that the line before cut
+    unsigned char* room = reserve(out, VIEW_LINE_ROOM);
+    std::size_t len = 0;
+    unsigned any = 0; // the line's bytes or'ed: below 0x80 for ASCII alone
+    int c = 0;
+    while (room != nullptr && (c = next_byte(in, at)) != END_OF_INPUT) {
+        auto b = static_cast<unsigned char>(c);
+        line[len] = b;
+        any |= b;
+        // The whole 4-byte cell: its last byte is overwritten next.
+        std::memcpy(room + 3 * len, HEX_CELLS[b].data(), 4);
+        ++len;
+        if (b == LF || len == BYTES_PER_LINE) {
+            room = close_view_line(out, room, line, len, b == LF, any < 0x80, encoding, carry);
+            len = 0;
+            any = 0;
+        }
+    }
+    // A last line that has no LF is closed like a full one.
+    if (room != nullptr && len > 0) {
+        room = close_view_line(out, room, line, len, false, any < 0x80, encoding, carry);
+    }
+    return room != nullptr;
 }
 
 } // namespace sjdump

@@ -77,12 +77,9 @@ struct console_text {
 };
 
 #ifdef _WIN32
-
 // A byte_sink write for a console_text context.
 long write_console_text(void* context, const unsigned char* buf, std::size_t size);
-#endif
 
-#ifdef _WIN32
 // How the program was started; the parent is looked up only when both
 // standard streams are consoles.
 start_facts read_start_facts();

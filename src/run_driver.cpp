@@ -137,7 +137,6 @@ run_outcome run(output_channel& out, output_channel& err, int argc, path_char** 
         outcome.error_is_input = facts.error_is_input;
         return outcome;
     }
-    if (!out.as_text) write_heading(out, path);
     outcome = dump_file(in, out, path);
     release(in);
     return outcome;
@@ -145,7 +144,12 @@ run_outcome run(output_channel& out, output_channel& err, int argc, path_char** 
 
 run_outcome dump_file(text_input& in, output_channel& out, const path_char* path) {
     run_outcome outcome;
-    outcome.status = out.as_text ? dump_input_as_text(in, out, path) : dump_input(in, out);
+    if (out.as_text) {
+        outcome.status = dump_input_as_text(in, out, path);
+    } else {
+        write_heading(out, path);
+        outcome.status = dump_input(in, out);
+    }
     // A dump cut short by a read error must not look complete; the reason
     // is the read's own, kept since (errno has moved on).
     if (in.read_failed) {

@@ -35,8 +35,9 @@ run_outcome run(output_channel& out, output_channel& err, int argc, path_char** 
 // when a read error ended it early or the output failed, else EXIT_DONE.
 int dump_input(text_input& in, output_channel& out);
 
-// Dumps the open input named path, says a read error that ended it on out,
-// and hands the rest of the output to the sink while the input is open.
+// Writes the heading and dumps the open input named path (the bytes, or the
+// view when out shows one), says a read error that ended it on out, and
+// hands the rest of the output to the sink while the input is open.
 run_outcome dump_file(text_input& in, output_channel& out, const path_char* path);
 
 // Flushes the last of the output and returns the process's exit status. A

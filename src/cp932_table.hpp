@@ -19,11 +19,11 @@ struct cp932_entry {
 // Sorted by code point.
 extern const std::array<cp932_entry, 9274> CP932_TABLE;
 
-// The other way: the character that a lead byte (0x81 to 0x9F, 0xE0 to
-// 0xFC) and a trail byte (0x40 to 0xFC) read as, at
-// (lead's place among the leads) * CP932_TRAILS + (trail - 0x40); 0 where
-// the pair is no character.
-inline constexpr unsigned CP932_TRAILS = 0xFD - 0x40;
-extern const std::array<std::uint16_t, std::size_t{60} * CP932_TRAILS> CP932_PAIRS;
+// The other way: the character that a pair of bytes reads as, at
+// CP932_ROW_LEN * (1 + the lead's place among the leads 0x81 to 0x9F and
+// 0xE0 to 0xFC) + the trail byte; 0 where the pair is no character. Row 0
+// is for a byte that leads no pair: all of it is 0.
+inline constexpr unsigned CP932_ROW_LEN = 256;
+extern const std::array<std::uint16_t, std::size_t{61} * CP932_ROW_LEN> CP932_PAIRS;
 
 } // namespace sjdump

@@ -46,13 +46,14 @@ TRAILS = range(0x40, 0xFD)
 
 
 def pairs():
-    """The character of every lead and trail byte, in that order; 0 for a
+    """The character of every pair of bytes, a row of 256 for each lead byte
+    in order after a row of zeros for the bytes that lead no pair; 0 for a
     pair that is no character."""
-    chars = []
+    chars = [0] * 256
     for lead in LEADS:
-        for trail in TRAILS:
+        for trail in range(256):
             try:
-                text = bytes([lead, trail]).decode("cp932")
+                text = bytes([lead, trail]).decode("cp932") if trail in TRAILS else ""
             except UnicodeDecodeError:
                 text = ""
             chars.append(ord(text) if len(text) == 1 else 0)

@@ -43,7 +43,19 @@ inline decoded decode_utf8(const unsigned char* p, std::size_t n) {
     return {decoded::ok, cp, len};
 }
 
-bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool is_lead(unsigned b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Where each byte's row of CP932_PAIRS starts: row 0, all of it no
+// character, for the bytes that lead no pair.
+constexpr auto CP932_ROWS = [] {
+    std::array<std::uint16_t, 256> rows{};
+    unsigned row = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        if (is_lead(b)) rows[b] = static_cast<std::uint16_t>(++row * CP932_ROW_LEN);
+    }
+    return rows;
+}();
+static_assert(CP932_ROWS[0xFC] == 60 * CP932_ROW_LEN);
 
 inline decoded decode_cp932(const unsigned char* p, std::size_t n) {
     unsigned b = p[0];
@@ -51,10 +63,7 @@ inline decoded decode_cp932(const unsigned char* p, std::size_t n) {
     if (b >= 0xA1 && b <= 0xDF) return {decoded::ok, 0xFF61 + (b - 0xA1), 1}; // half-width kana
     if (!is_lead(b)) return {decoded::bad, 0, 1}; // 0x80, 0xA0, 0xFD to 0xFF
     if (n < 2) return {decoded::cut, 0, 1};
-    unsigned trail = p[1];
-    if (trail < 0x40 || trail > 0xFC) return {decoded::bad, 0, 1};
-    unsigned lead_at = b <= 0x9F ? b - 0x81 : b - 0xE0 + 31;
-    std::uint32_t cp = CP932_PAIRS[lead_at * CP932_TRAILS + (trail - 0x40)];
+    std::uint32_t cp = CP932_PAIRS[CP932_ROWS[b] + p[1]];
     if (cp == 0) return {decoded::bad, 0, 1};
     return {decoded::ok, cp, 2};
 }
@@ -118,19 +127,17 @@ std::size_t put_utf8(std::uint32_t code_point, unsigned char* out) {
 
 namespace {
 
-// The loop of view_text, for one decoder: chosen once per line, so that the
-// decoder is inlined into it.
-template <decoded (*decode)(const unsigned char*, std::size_t)>
-std::size_t show_run(view_carry& carry, const unsigned char* run, std::size_t n, bool cut_may_go_on,
-                     unsigned char* out) {
+// The text of a line in UTF-8: the decoder is inlined here.
+std::size_t show_utf8(view_carry& carry, const unsigned char* run, std::size_t n,
+                      bool cut_may_go_on, unsigned char* out) {
     std::size_t at = 0;
     for (std::size_t i = 0; i < n;) {
-        // ASCII, most of any text, is itself in either encoding.
+        // ASCII, most of any text, is itself.
         if (run[i] < 0x80) {
             out[at++] = run[i++];
             continue;
         }
-        decoded d = decode(run + i, n - i);
+        decoded d = decode_utf8(run + i, n - i);
         if (d.state == decoded::cut && cut_may_go_on) {
             // Shown on the next line; a space here for each of its bytes.
             carry.len = n - i;
@@ -148,6 +155,64 @@ std::size_t show_run(view_carry& carry, const unsigned char* run, std::size_t n,
     return at;
 }
 
+// The UTF-8 of a character of the Basic Multilingual Plane beyond ASCII as
+// one word, its first byte lowest and its length in the top byte, which one
+// 4-byte store writes.
+constexpr std::uint32_t packed_utf8(std::uint32_t cp) {
+    if (cp < 0x800) return (0xC0 | (cp >> 6)) | ((0x80 | (cp & 0x3F)) << 8) | (2U << 24);
+    return (0xE0 | (cp >> 12)) | ((0x80 | ((cp >> 6) & 0x3F)) << 8) | ((0x80 | (cp & 0x3F)) << 16) |
+           (3U << 24);
+}
+
+// Each byte beyond ASCII read alone: a half-width katakana, else U+FFFD (a
+// lead byte whose pair is no character, and the bytes that are none).
+constexpr auto CP932_SINGLES = [] {
+    std::array<std::uint32_t, 256> singles{};
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+        bool kana = b >= 0xA1 && b <= 0xDF;
+        singles[b] = packed_utf8(kana ? 0xFF61 + (b - 0xA1) : PLACEHOLDER);
+    }
+    return singles;
+}();
+
+// The text of a line in code page 932: decode_cp932 as table look-ups, with
+// one test for ASCII and one for a pair that is a character.
+std::size_t show_cp932(view_carry& carry, const unsigned char* run, std::size_t n,
+                       bool cut_may_go_on, unsigned char* out) {
+    const unsigned char* p = run;
+    const unsigned char* end = run + n;
+    unsigned char* at = out;
+    while (p != end) {
+        unsigned b = *p++;
+        if (b < 0x80) {
+            *at++ = static_cast<unsigned char>(b);
+            continue;
+        }
+        std::uint32_t shown;
+        if (p != end) {
+            std::uint32_t cp = CP932_PAIRS[CP932_ROWS[b] + *p];
+            if (cp != 0) {
+                shown = packed_utf8(cp);
+                ++p;
+            } else {
+                shown = CP932_SINGLES[b];
+            }
+        } else if (cut_may_go_on && is_lead(b)) {
+            // The line's last byte, cut from its trail: shown on the next
+            // line, with a space here.
+            carry.bytes[0] = static_cast<unsigned char>(b);
+            carry.len = 1;
+            *at++ = ' ';
+            break;
+        } else {
+            shown = CP932_SINGLES[b];
+        }
+        std::memcpy(at, &shown, 4); // the 4th byte is overwritten next, or unused
+        at += shown >> 24;
+    }
+    return static_cast<std::size_t>(at - out);
+}
+
 } // namespace
 
 std::size_t view_text(view_carry& carry, const unsigned char* line, std::size_t len,
@@ -163,9 +228,8 @@ std::size_t view_text(view_carry& carry, const unsigned char* line, std::size_t 
         n = carry.len + len;
         carry.len = 0;
     }
-    return encoding == text_encoding::utf8
-               ? show_run<decode_utf8>(carry, run, n, cut_may_go_on, out)
-               : show_run<decode_cp932>(carry, run, n, cut_may_go_on, out);
+    return encoding == text_encoding::utf8 ? show_utf8(carry, run, n, cut_may_go_on, out)
+                                           : show_cp932(carry, run, n, cut_may_go_on, out);
 }
 
 } // namespace sjdump

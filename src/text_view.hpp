@@ -62,11 +62,13 @@ struct view_carry {
 };
 
 // Room for the text column of one line: at most 3 bytes for each of the
-// line's 12 bytes and of the 3 carried.
-inline constexpr std::size_t VIEW_TEXT_ROOM = std::size_t{3} * (12 + 3);
+// line's 12 bytes and of the 3 carried, and one byte behind them that the
+// 4-byte store of a character may write.
+inline constexpr std::size_t VIEW_TEXT_ROOM = std::size_t{3} * (12 + 3) + 1;
 
 // Writes the text column of the dump line `line` (its LF left out) as
-// UTF-8 at out and returns its length. `carry` holds the start of a
+// UTF-8 at out and returns its length; the byte behind it may be written
+// too, up to VIEW_TEXT_ROOM in all. `carry` holds the start of a
 // character from the line before, and takes the start of one that this
 // line's end cuts when the next line may go on with it (cut_may_go_on: a
 // full line); else such bytes are a placeholder. Control bytes go out as

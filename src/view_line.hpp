@@ -51,32 +51,43 @@ inline unsigned char* close_view_line(output_channel& out, unsigned char* room,
 // The view of the input from `at` on: each byte's cell goes out as it
 // arrives, as in the bytes run, and each line's text when the line closes.
 // The open line's room and length live in locals, which no call sees, for
-// the compiler to keep in registers (see dump_line). Returns false once the
+// the compiler to keep in registers (see dump_line); the loop over a line's
+// places is unrolled, so that each place's cell has a fixed offset, as the
+// compiler makes of the bytes run's loop by itself. Returns false once the
 // output has failed.
 inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out,
                             text_encoding encoding) {
     std::array<unsigned char, BYTES_PER_LINE> line{};
     view_carry carry; // the start of a character that the line before cut
     unsigned char* room = reserve(out, VIEW_LINE_ROOM);
-    std::size_t len = 0;
-    unsigned any = 0; // the line's bytes or'ed: below 0x80 for ASCII alone
-    int c = 0;
-    while (room != nullptr && (c = next_byte(in, at)) != END_OF_INPUT) {
-        auto b = static_cast<unsigned char>(c);
-        line[len] = b;
-        any |= b;
-        // The whole 4-byte cell: its last byte is overwritten next.
-        std::memcpy(room + 3 * len, HEX_CELLS[b].data(), 4);
-        ++len;
-        if (b == LF || len == BYTES_PER_LINE) {
-            room = close_view_line(out, room, line, len, b == LF, any < 0x80, encoding, carry);
-            len = 0;
-            any = 0;
+    bool ended = false;
+    while (room != nullptr && !ended) {
+        std::size_t len = 0;
+        unsigned any = 0; // the line's bytes or'ed: below 0x80 for ASCII alone
+        bool at_lf = false;
+        static_assert(BYTES_PER_LINE == 12, "the count that the pragma unrolls");
+#pragma GCC unroll 12
+        for (std::size_t k = 0; k < BYTES_PER_LINE; ++k) {
+            int c = next_byte(in, at);
+            if (c == END_OF_INPUT) {
+                ended = true;
+                break;
+            }
+            auto b = static_cast<unsigned char>(c);
+            line[k] = b;
+            any |= b;
+            // The whole 4-byte cell: its last byte is overwritten next.
+            std::memcpy(room + 3 * k, HEX_CELLS[b].data(), 4);
+            len = k + 1;
+            if (b == LF) {
+                at_lf = true;
+                break;
+            }
         }
-    }
-    // A last line that has no LF is closed like a full one.
-    if (room != nullptr && len > 0) {
-        room = close_view_line(out, room, line, len, false, any < 0x80, encoding, carry);
+        // A last line that has no LF is closed like a full one.
+        if (len > 0) {
+            room = close_view_line(out, room, line, len, at_lf, any < 0x80, encoding, carry);
+        }
     }
     return room != nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -85,6 +86,45 @@ TEST(text_view, utf8_characters_cut_at_each_place) {
             EXPECT_EQ(shown,
                       std::string(12 - before, 'a') + std::string(before, ' ') + "|" + ch + "z|")
                 << ch.size() << " " << before;
+        }
+    }
+}
+
+// What the characters of bytes read as, one by one with decode_char: a
+// character cut by the end of the bytes, like one that is no character, is
+// one U+FFFD.
+std::string decoded_one_by_one(const std::string& bytes, text_encoding encoding) {
+    std::string shown;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        sjdump::decoded d = sjdump::decode_char(p + i, bytes.size() - i, encoding);
+        unsigned char utf8[4];
+        std::uint32_t cp = d.state == sjdump::decoded::ok ? d.code_point : 0xFFFD;
+        shown.append(reinterpret_cast<const char*>(utf8), sjdump::put_utf8(cp, utf8));
+        i += d.len;
+    }
+    return shown;
+}
+
+// The text column of code page 932 agrees with decode_char, which the names
+// use, for every pair of bytes: inside a line, and across the edge of a full
+// line, where a lead byte goes on to the next line whatever follows it.
+TEST(text_view, every_pair_of_code_page_932_bytes_reads_as_decode_char_reads_it) {
+    for (unsigned first = 0; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            const std::string pair{static_cast<char>(first), static_cast<char>(second)};
+            ASSERT_EQ(view_lines({{"a" + pair + "z", false}}, SJIS),
+                      decoded_one_by_one("a" + pair + "z", SJIS) + "|")
+                << std::hex << first << " " << second;
+            const std::string before(11, 'a');
+            const auto* lead = reinterpret_cast<const unsigned char*>(pair.data());
+            bool goes_on = sjdump::decode_char(lead, 1, SJIS).state == sjdump::decoded::cut;
+            std::string shown = goes_on ? before + " |" + decoded_one_by_one(pair + "z", SJIS) + "|"
+                                        : decoded_one_by_one(before + pair[0], SJIS) + "|" +
+                                              decoded_one_by_one(pair.substr(1) + "z", SJIS) + "|";
+            ASSERT_EQ(view_lines({{before + pair[0], true}, {pair.substr(1) + "z", false}}, SJIS),
+                      shown)
+                << std::hex << first << " " << second;
         }
     }
 }

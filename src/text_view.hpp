@@ -4,7 +4,9 @@
 // writes code page 932 bytes as they are. A character that the 12-byte edge
 // cuts in two is shown whole on the line that holds its last byte, with a
 // space for each of its bytes on the line before: a line is shown the moment
-// it closes, and what it shows never waits for bytes still to come.
+// it closes, and what it shows never waits for bytes still to come. Should
+// the input end there, the spaces become one U+FFFD, as for a character cut
+// by the end of a shorter last line.
 #pragma once
 
 #include <array>

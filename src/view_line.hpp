@@ -22,12 +22,10 @@ static_assert(VIEW_LINE_ROOM <= OUTPUT_BUFFER_SIZE);
 
 // Closes the open line at room, whose len bytes are in line: the filler up
 // to its text column (column 39 after its LF, column 38 when it is full or
-// the input ended), the text and CR LF. Returns the room of the next line,
-// null once the output has failed.
-inline unsigned char* close_view_line(output_channel& out, unsigned char* room,
-                                      const std::array<unsigned char, BYTES_PER_LINE>& line,
-                                      std::size_t len, bool at_lf, bool ascii,
-                                      text_encoding encoding, view_carry& carry) {
+// the input ended), the text and CR LF.
+inline void close_view_line(output_channel& out, unsigned char* room,
+                            const std::array<unsigned char, BYTES_PER_LINE>& line, std::size_t len,
+                            bool at_lf, bool ascii, text_encoding encoding, view_carry& carry) {
     // A filler of one fixed length, which the compiler turns into a few
     // stores: what runs past its place is overwritten by the text.
     std::memset(room + 3 * len, ' ', TEXT_COLUMN_AT_LF);
@@ -45,7 +43,18 @@ inline unsigned char* close_view_line(output_channel& out, unsigned char* room,
     *at++ = CR;
     *at++ = LF;
     out.used = static_cast<std::size_t>(at - out.buf.data());
-    return reserve(out, VIEW_LINE_ROOM);
+}
+
+// The last line was full and its end cut a character, which no line
+// follows to show: its spaces, at the end of the output, become one U+FFFD,
+// as for a character cut by the end of a shorter last line. The line is
+// still in the buffer, in the room made for it, which has room to spare.
+inline void show_cut_at_end(output_channel& out, view_carry& carry) {
+    static_assert(TEXT_COLUMN_AT_LF + VIEW_TEXT_ROOM + 2 + 2 <= VIEW_LINE_ROOM);
+    unsigned char* spaces = out.buf.data() + out.used - 2 - carry.len;
+    std::memcpy(spaces, "\xEF\xBF\xBD\r\n", 5);
+    out.used += 3 - carry.len;
+    carry.len = 0;
 }
 
 // The view of the input from `at` on: each byte's cell goes out as it
@@ -53,23 +62,25 @@ inline unsigned char* close_view_line(output_channel& out, unsigned char* room,
 // The open line's room and length live in locals, which no call sees, for
 // the compiler to keep in registers (see dump_line); the loop over a line's
 // places is unrolled, so that each place's cell has a fixed offset, as the
-// compiler makes of the bytes run's loop by itself. Returns false once the
-// output has failed.
+// compiler makes of the bytes run's loop by itself. A line's room is made
+// once its first byte is here: till then the line before stays in the
+// buffer, for show_cut_at_end. Returns false once the output has failed.
 inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out,
                             text_encoding encoding) {
     std::array<unsigned char, BYTES_PER_LINE> line{};
     view_carry carry; // the start of a character that the line before cut
-    unsigned char* room = reserve(out, VIEW_LINE_ROOM);
     bool ended = false;
-    while (room != nullptr && !ended) {
+    int c = 0;
+    while (!ended && (c = next_byte(in, at)) != END_OF_INPUT) {
+        unsigned char* room = reserve(out, VIEW_LINE_ROOM);
+        if (room == nullptr) return false;
         std::size_t len = 0;
         unsigned any = 0; // the line's bytes or'ed: below 0x80 for ASCII alone
         bool at_lf = false;
         static_assert(BYTES_PER_LINE == 12, "the count that the pragma unrolls");
 #pragma GCC unroll 12
         for (std::size_t k = 0; k < BYTES_PER_LINE; ++k) {
-            int c = next_byte(in, at);
-            if (c == END_OF_INPUT) {
+            if (k > 0 && (c = next_byte(in, at)) == END_OF_INPUT) {
                 ended = true;
                 break;
             }
@@ -85,11 +96,10 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
             }
         }
         // A last line that has no LF is closed like a full one.
-        if (len > 0) {
-            room = close_view_line(out, room, line, len, at_lf, any < 0x80, encoding, carry);
-        }
+        close_view_line(out, room, line, len, at_lf, any < 0x80, encoding, carry);
     }
-    return room != nullptr;
+    if (carry.len > 0) show_cut_at_end(out, carry);
+    return !out.failed;
 }
 
 } // namespace sjdump

@@ -551,7 +551,9 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
     if (options().windows) GTEST_SKIP() << "a Linux terminal";
     fs::path dir = case_dir("view");
     make_fixtures(dir, {file("memo.txt", MEMO), file("\u65E5\u8A18.txt", NOTE),
-                        file("\x93\xFA\x0A.txt", "")});
+                        file("\x93\xFA\x0A.txt", ""), file("cut.txt", "ABCDEFGHIJK\x93"),
+                        file("cut8.txt", "\xEF\xBB\xBF"
+                                         "ABCDEFG\xE6\x97")});
     struct row {
         std::vector<std::string> env;
         stdout_to out;
@@ -579,6 +581,18 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
          "\u65E5\u8A18.txt",
          text_heading("\u65E5\u8A18.txt", "UTF-8") + NOTE_VIEW},
         {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\u7121.txt", missing},
+        // A character that the end of the file cuts at the edge of a full
+        // last line is one U+FFFD, as at the end of any last line.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "cut.txt",
+         text_heading("cut.txt", "Shift-JIS") +
+             " 41 42 43 44 45 46 47 48 49 4A 4B 93 ABCDEFGHIJK\uFFFD\r\n"},
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "cut8.txt",
+         text_heading("cut8.txt", "UTF-8") +
+             " EF BB BF 41 42 43 44 45 46 47 E6 97 ABCDEFG\uFFFD\r\n"},
         // A name that is not UTF-8 is read as code page 932; a control byte
         // is '?' as ever.
         {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\x93\xFA\x0A.txt",

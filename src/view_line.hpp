@@ -51,8 +51,9 @@ inline void close_view_line(output_channel& out, unsigned char* room,
 // still in the buffer, in the room made for it, which has room to spare.
 inline void show_cut_at_end(output_channel& out, view_carry& carry) {
     static_assert(TEXT_COLUMN_AT_LF + VIEW_TEXT_ROOM + 2 + 2 <= VIEW_LINE_ROOM);
+    constexpr std::array<unsigned char, 5> placeholder_and_line_end = {0xEF, 0xBF, 0xBD, CR, LF};
     unsigned char* spaces = out.buf.data() + out.used - 2 - carry.len;
-    std::memcpy(spaces, "\xEF\xBF\xBD\r\n", 5);
+    std::memcpy(spaces, placeholder_and_line_end.data(), placeholder_and_line_end.size());
     out.used += 3 - carry.len;
     carry.len = 0;
 }

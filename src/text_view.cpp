@@ -137,6 +137,16 @@ std::size_t show_utf8(view_carry& carry, const unsigned char* run, std::size_t n
             out[at++] = run[i++];
             continue;
         }
+        // So is a well-formed character of three bytes whose first byte
+        // allows any two continuation bytes: kana and kanji among them.
+        unsigned b = run[i];
+        if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && i + 2 < n && continues(run[i + 1]) &&
+            continues(run[i + 2])) {
+            std::memcpy(out + at, run + i, 3);
+            at += 3;
+            i += 3;
+            continue;
+        }
         decoded d = decode_utf8(run + i, n - i);
         if (d.state == decoded::cut && cut_may_go_on) {
             // Shown on the next line; a space here for each of its bytes.

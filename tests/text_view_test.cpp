@@ -92,7 +92,7 @@ TEST(text_view, utf8_characters_cut_at_each_place) {
 
 // What the characters of bytes read as, one by one with decode_char: a
 // character cut by the end of the bytes, like one that is no character, is
-// one U+FFFD.
+// one U+FFFD; a byte order mark is nothing.
 std::string decoded_one_by_one(const std::string& bytes, text_encoding encoding) {
     std::string shown;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -100,7 +100,9 @@ std::string decoded_one_by_one(const std::string& bytes, text_encoding encoding)
         sjdump::decoded d = sjdump::decode_char(p + i, bytes.size() - i, encoding);
         unsigned char utf8[4];
         std::uint32_t cp = d.state == sjdump::decoded::ok ? d.code_point : 0xFFFD;
-        shown.append(reinterpret_cast<const char*>(utf8), sjdump::put_utf8(cp, utf8));
+        if (cp != 0xFEFF) { // a byte order mark shows nothing
+            shown.append(reinterpret_cast<const char*>(utf8), sjdump::put_utf8(cp, utf8));
+        }
         i += d.len;
     }
     return shown;
@@ -125,6 +127,23 @@ TEST(text_view, every_pair_of_code_page_932_bytes_reads_as_decode_char_reads_it)
             ASSERT_EQ(view_lines({{before + pair[0], true}, {pair.substr(1) + "z", false}}, SJIS),
                       shown)
                 << std::hex << first << " " << second;
+        }
+    }
+}
+
+// The text column of UTF-8 agrees with decode_char for every three bytes
+// that start with 0xE0 to 0xEF, the characters of three bytes and all the
+// ways to break them.
+TEST(text_view, every_three_bytes_from_0xe0_to_0xef_read_as_decode_char_reads_them) {
+    for (unsigned first = 0xE0; first <= 0xEF; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            for (unsigned third = 0; third < 256; ++third) {
+                const std::string bytes = "a"s + static_cast<char>(first) +
+                                          static_cast<char>(second) + static_cast<char>(third) +
+                                          "z";
+                ASSERT_EQ(view_lines({{bytes, false}}, UTF8), decoded_one_by_one(bytes, UTF8) + "|")
+                    << std::hex << first << " " << second << " " << third;
+            }
         }
     }
 }

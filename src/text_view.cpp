@@ -1,5 +1,6 @@
 #include "text_view.hpp"
 
+#include <bit>
 #include <cstring>
 
 #include "cp932_table.hpp"
@@ -185,19 +186,31 @@ constexpr auto CP932_SINGLES = [] {
     return singles;
 }();
 
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080U;
+
 // The text of a line in code page 932: decode_cp932 as table look-ups, with
-// one test for ASCII and one for a pair that is a character.
+// one test for ASCII and one for a pair that is a character. run must be
+// readable for VIEW_READS_PAST bytes past its end.
 std::size_t show_cp932(view_carry& carry, const unsigned char* run, std::size_t n,
                        bool cut_may_go_on, unsigned char* out) {
     const unsigned char* p = run;
     const unsigned char* end = run + n;
     unsigned char* at = out;
     while (p != end) {
-        unsigned b = *p++;
-        if (b < 0x80) {
-            *at++ = static_cast<unsigned char>(b);
+        if (*p < 0x80) {
+            // The ASCII ahead, up to 8 bytes, copied as one word; what the
+            // copy writes past it is overwritten next, or unused.
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            std::memcpy(at, &word, 8);
+            auto ascii = static_cast<std::size_t>(std::countr_zero(word & HIGH_BITS)) / 8;
+            auto left = static_cast<std::size_t>(end - p);
+            ascii = ascii < left ? ascii : left;
+            at += ascii;
+            p += ascii;
             continue;
         }
+        unsigned b = *p++;
         std::uint32_t shown;
         if (p != end) {
             std::uint32_t cp = CP932_PAIRS[CP932_ROWS[b] + *p];
@@ -225,15 +238,16 @@ std::size_t show_cp932(view_carry& carry, const unsigned char* run, std::size_t 
 
 } // namespace
 
-std::size_t view_text(view_carry& carry, const unsigned char* line, std::size_t len,
+std::size_t view_text(view_carry& carry, const view_line_bytes& line, std::size_t len,
                       text_encoding encoding, bool cut_may_go_on, unsigned char* out) {
     // The carried bytes and the line's, read as one run.
-    std::array<unsigned char, 3 + 12> joined; // NOLINT: filled before it is read
-    const unsigned char* run = line;
+    std::array<unsigned char, 3 + 12 + VIEW_READS_PAST> joined; // NOLINT: filled before it is read
+    const unsigned char* run = line.data();
     std::size_t n = len;
     if (carry.len > 0) {
         std::memcpy(joined.data(), carry.bytes.data(), carry.len);
-        std::memcpy(joined.data() + carry.len, line, len);
+        std::memcpy(joined.data() + carry.len, line.data(), len);
+        std::memset(joined.data() + carry.len + len, 0, VIEW_READS_PAST);
         run = joined.data();
         n = carry.len + len;
         carry.len = 0;

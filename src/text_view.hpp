@@ -63,19 +63,25 @@ struct view_carry {
     std::size_t len = 0;
 };
 
-// Room for the text column of one line: at most 3 bytes for each of the
-// line's 12 bytes and of the 3 carried, and one byte behind them that the
-// 4-byte store of a character may write.
-inline constexpr std::size_t VIEW_TEXT_ROOM = std::size_t{3} * (12 + 3) + 1;
+// A dump line's bytes, and 8 more, whatever their values, that the text
+// column may read past its end: ASCII is taken 8 bytes at a time.
+inline constexpr std::size_t VIEW_READS_PAST = 8;
+using view_line_bytes = std::array<unsigned char, 12 + VIEW_READS_PAST>;
 
-// Writes the text column of the dump line `line` (its LF left out) as
-// UTF-8 at out and returns its length; the byte behind it may be written
-// too, up to VIEW_TEXT_ROOM in all. `carry` holds the start of a
+// Room for the text column of one line: at most 3 bytes for each of the
+// line's 12 bytes and of the 3 carried, and 8 bytes behind them that a
+// copy of 8 ASCII bytes may write.
+inline constexpr std::size_t VIEW_TEXT_ROOM = std::size_t{3} * (12 + 3) + 8;
+
+// Writes the text column of the dump line whose first len bytes are in
+// `line` (its LF left out) as UTF-8 at out and returns its length; the
+// bytes behind it may be written too, up to VIEW_TEXT_ROOM in all. `carry`
+// holds the start of a
 // character from the line before, and takes the start of one that this
 // line's end cuts when the next line may go on with it (cut_may_go_on: a
 // full line); else such bytes are a placeholder. Control bytes go out as
 // they are; a byte that is no character is U+FFFD.
-std::size_t view_text(view_carry& carry, const unsigned char* line, std::size_t len,
+std::size_t view_text(view_carry& carry, const view_line_bytes& line, std::size_t len,
                       text_encoding encoding, bool cut_may_go_on, unsigned char* out);
 
 // Appends the UTF-8 of a code point at out and returns the bytes written.

@@ -23,9 +23,9 @@ static_assert(VIEW_LINE_ROOM <= OUTPUT_BUFFER_SIZE);
 // Closes the open line at room, whose len bytes are in line: the filler up
 // to its text column (column 39 after its LF, column 38 when it is full or
 // the input ended), the text and CR LF.
-inline void close_view_line(output_channel& out, unsigned char* room,
-                            const std::array<unsigned char, BYTES_PER_LINE>& line, std::size_t len,
-                            bool at_lf, bool ascii, text_encoding encoding, view_carry& carry) {
+inline void close_view_line(output_channel& out, unsigned char* room, const view_line_bytes& line,
+                            std::size_t len, bool at_lf, bool ascii, text_encoding encoding,
+                            view_carry& carry) {
     // A filler of one fixed length, which the compiler turns into a few
     // stores: what runs past its place is overwritten by the text.
     std::memset(room + 3 * len, ' ', TEXT_COLUMN_AT_LF);
@@ -38,7 +38,7 @@ inline void close_view_line(output_channel& out, unsigned char* room,
         at += text_len;
     } else {
         bool full = len == BYTES_PER_LINE && !at_lf;
-        at += view_text(carry, line.data(), text_len, encoding, full, at);
+        at += view_text(carry, line, text_len, encoding, full, at);
     }
     *at++ = CR;
     *at++ = LF;
@@ -68,7 +68,8 @@ inline void show_cut_at_end(output_channel& out, view_carry& carry) {
 // buffer, for show_cut_at_end. Returns false once the output has failed.
 inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out,
                             text_encoding encoding) {
-    std::array<unsigned char, BYTES_PER_LINE> line{};
+    static_assert(sizeof(view_line_bytes) >= BYTES_PER_LINE + VIEW_READS_PAST);
+    view_line_bytes line{};
     view_carry carry; // the start of a character that the line before cut
     bool ended = false;
     int c = 0;

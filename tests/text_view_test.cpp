@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -19,10 +20,10 @@ std::string view_lines(const std::vector<std::pair<std::string, bool>>& lines,
     sjdump::view_carry carry;
     std::string shown;
     for (const auto& [bytes, full] : lines) {
+        sjdump::view_line_bytes line{};
+        std::memcpy(line.data(), bytes.data(), bytes.size());
         unsigned char out[sjdump::VIEW_TEXT_ROOM];
-        std::size_t n =
-            sjdump::view_text(carry, reinterpret_cast<const unsigned char*>(bytes.data()),
-                              bytes.size(), encoding, full, out);
+        std::size_t n = sjdump::view_text(carry, line, bytes.size(), encoding, full, out);
         shown += std::string(reinterpret_cast<const char*>(out), n) + "|";
     }
     return shown;

@@ -128,14 +128,30 @@ std::size_t put_utf8(std::uint32_t code_point, unsigned char* out) {
 
 namespace {
 
-// The text of a line in UTF-8: the decoder is inlined here.
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080U;
+
+// Copies the ASCII at p, up to 8 bytes and no more than left, as one word
+// (what the copy writes past it is overwritten next, or unused), and
+// returns how many bytes it copied. p must be readable for 8 bytes.
+std::size_t copy_ascii(const unsigned char* p, std::size_t left, unsigned char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    std::memcpy(at, &word, 8);
+    auto ascii = static_cast<std::size_t>(std::countr_zero(word & HIGH_BITS)) / 8;
+    return ascii < left ? ascii : left;
+}
+
+// The text of a line in UTF-8: the decoder is inlined here. run must be
+// readable for VIEW_READS_PAST bytes past its end.
 std::size_t show_utf8(view_carry& carry, const unsigned char* run, std::size_t n,
                       bool cut_may_go_on, unsigned char* out) {
     std::size_t at = 0;
     for (std::size_t i = 0; i < n;) {
         // ASCII, most of any text, is itself.
         if (run[i] < 0x80) {
-            out[at++] = run[i++];
+            std::size_t ascii = copy_ascii(run + i, n - i, out + at);
+            at += ascii;
+            i += ascii;
             continue;
         }
         // So is a well-formed character of three bytes whose first byte
@@ -186,8 +202,6 @@ constexpr auto CP932_SINGLES = [] {
     return singles;
 }();
 
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080U;
-
 // The text of a line in code page 932: decode_cp932 as table look-ups, with
 // one test for ASCII and one for a pair that is a character. run must be
 // readable for VIEW_READS_PAST bytes past its end.
@@ -198,14 +212,7 @@ std::size_t show_cp932(view_carry& carry, const unsigned char* run, std::size_t 
     unsigned char* at = out;
     while (p != end) {
         if (*p < 0x80) {
-            // The ASCII ahead, up to 8 bytes, copied as one word; what the
-            // copy writes past it is overwritten next, or unused.
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            std::memcpy(at, &word, 8);
-            auto ascii = static_cast<std::size_t>(std::countr_zero(word & HIGH_BITS)) / 8;
-            auto left = static_cast<std::size_t>(end - p);
-            ascii = ascii < left ? ascii : left;
+            std::size_t ascii = copy_ascii(p, static_cast<std::size_t>(end - p), at);
             at += ascii;
             p += ascii;
             continue;

@@ -82,10 +82,6 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
         static_assert(BYTES_PER_LINE == 12, "the count that the pragma unrolls");
 #pragma GCC unroll 12
         for (std::size_t k = 0; k < BYTES_PER_LINE; ++k) {
-            if (k > 0 && (c = next_byte(in, at)) == END_OF_INPUT) {
-                ended = true;
-                break;
-            }
             auto b = static_cast<unsigned char>(c);
             line[k] = b;
             any |= b;
@@ -94,6 +90,13 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
             len = k + 1;
             if (b == LF) {
                 at_lf = true;
+                break;
+            }
+            // The next byte, read here rather than at the top of the loop
+            // (where the line's first byte is already in hand): so each
+            // place keeps its fixed offsets once unrolled.
+            if (k + 1 < BYTES_PER_LINE && (c = next_byte(in, at)) == END_OF_INPUT) {
+                ended = true;
                 break;
             }
         }

@@ -31,23 +31,18 @@ void put_shown_path(output_channel& out, const path_char* path) {
 
 constexpr std::string_view INPUT_IS_OUTPUT = "Input file is the output file";
 
-void write_heading(output_channel& out, const path_char* path) {
+// The heading. In the view the file line also names the encoding that the
+// text column is read in, and the column heading is characters.
+void write_heading(output_channel& out, const path_char* path, const char* encoding = nullptr) {
     put_text(out, "\nFile: ");
     put_shown_path(out, path);
+    if (encoding != nullptr) {
+        put_text(out, "  [");
+        put_text(out, encoding);
+        put_text(out, "]");
+    }
     put_text(out, "\n\n");
-    put_text(out, COLUMN_HEADING);
-    put_text(out, "\n");
-}
-
-// The view's heading: the file line names the encoding that the text
-// column is read in.
-void write_text_heading(output_channel& out, const path_char* path, text_encoding encoding) {
-    put_text(out, "\nFile: ");
-    put_shown_path(out, path);
-    put_text(out, "  [");
-    put_text(out, encoding_name(encoding));
-    put_text(out, "]\n\n");
-    put_text(out, COLUMN_HEADING_TEXT);
+    put_text(out, out.as_text ? COLUMN_HEADING_TEXT : COLUMN_HEADING);
     put_text(out, "\n");
 }
 
@@ -57,7 +52,7 @@ int dump_input_as_text(text_input& in, output_channel& out, const path_char* pat
     input_cursor at = refill(in);
     text_encoding encoding =
         detect_encoding(at.next, static_cast<std::size_t>(at.end - at.next), !in.ended);
-    write_text_heading(out, path, encoding);
+    write_heading(out, path, encoding_name(encoding));
     // The first block is already in hand: the dump reads on from it.
     dump_view_lines(in, at, out, encoding);
     return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;

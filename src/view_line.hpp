@@ -13,9 +13,9 @@
 
 namespace sjdump {
 
-// Room made in the output for a view line before its first byte arrives:
-// its cells and the filler behind them, or its text column from column 38 or
-// 39 and the CR LF, whichever reaches further.
+// Room made in the output for a view line when its first byte arrives: its
+// cells and filler, and its text column and CR LF, taken together, which is
+// more than a line reaches and leaves show_cut_at_end its 2 bytes.
 inline constexpr std::size_t VIEW_LINE_ROOM =
     3 * BYTES_PER_LINE + TEXT_COLUMN_AT_LF + VIEW_TEXT_ROOM + 2;
 static_assert(VIEW_LINE_ROOM <= OUTPUT_BUFFER_SIZE);

@@ -9,6 +9,7 @@
 
 #include "bounds_check.hpp"
 #include "byte_values.hpp"
+#include "text_view.hpp"
 
 namespace sjdump {
 
@@ -28,6 +29,8 @@ struct output_channel {
     bool failed = false;  // a write failed; later output is dropped
     int write_error = 0;  // its errno value
     bool as_text = false; // the view: characters for a terminal, not code page 932 bytes
+    bool colour = false;  // the view's marks and placeholders in colour
+    encoding_asked encoding = encoding_asked::unset; // the view's encoding, when the user chose it
     std::array<unsigned char, OUTPUT_BUFFER_SIZE> buf;
 };
 

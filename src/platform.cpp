@@ -14,6 +14,7 @@
 #include <winternl.h>
 #else
 #include <clocale>
+#include <cstdlib>
 #include <langinfo.h>
 #include <poll.h>
 #include <unistd.h>
@@ -140,6 +141,19 @@ long write_some(int fd, const unsigned char* buf, std::size_t size) {
 }
 
 void close_file(int fd) { sys_close(fd); }
+
+bool is_regular_file(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool seek_to_start(int fd) {
+#ifdef _WIN32
+    return _lseeki64(fd, 0, SEEK_SET) == 0;
+#else
+    return lseek(fd, 0, SEEK_SET) == 0;
+#endif
+}
 
 #ifdef _WIN32
 namespace {
@@ -306,10 +320,18 @@ view_facts read_view_facts(int fd, const char* variable) {
     facts.asked = asked_view(variable);
     facts.terminal = isatty(fd) == 1;
     // The locale is asked only for a terminal: a run into a pipe does no
-    // locale work.
+    // locale work. Its character set alone: the reasons of messages stay
+    // in English, as the rest of each line is.
     if (facts.terminal && facts.asked == view_asked::unset) {
-        std::setlocale(LC_CTYPE, "");
-        facts.shows_unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        locale_facts locale;
+        const char* name = std::setlocale(LC_CTYPE, "");
+        locale.installed = name != nullptr;
+        if (name == nullptr) name = std::setlocale(LC_CTYPE, nullptr);
+        locale.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        locale.c_locale = std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+        const char* all = std::getenv("LC_ALL");
+        locale.lc_all_set = all != nullptr && *all != 0;
+        facts.shows_unicode = locale_shows_unicode(locale);
     }
     return facts;
 }

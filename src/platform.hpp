@@ -54,6 +54,12 @@ long write_some(int fd, const unsigned char* buf, std::size_t size);
 
 void close_file(int fd);
 
+// Whether fd is a regular file, which can be read again from its start.
+bool is_regular_file(int fd);
+
+// Moves fd to its first byte; false, with errno set, where it can't.
+bool seek_to_start(int fd);
+
 // What the output descriptor out_fd (standard output or standard error)
 // writes to, and whether it is the very object that the input in_fd reads.
 output_facts read_output_facts(int out_fd, int in_fd);

@@ -1,5 +1,6 @@
 #include "run_driver.hpp"
 
+#include <cstring>
 #include <string_view>
 
 #include "dump_line.hpp"
@@ -46,15 +47,55 @@ void write_heading(output_channel& out, const path_char* path, const char* encod
     put_text(out, "\n");
 }
 
+// How far a file whose start is ASCII alone is read on for bytes beyond
+// ASCII, before the dump, to tell its encoding.
+constexpr std::size_t READ_ON_LIMIT = std::size_t{16} * 1024 * 1024;
+
+// The encoding of the input, from its first block, the first one whole
+// (a pipe is waited for). A regular file whose first block is ASCII alone
+// is read on to its first bytes beyond ASCII, which are read as a block
+// of their own, then read again from its start; a pipe's or a longer
+// file's ASCII is code page 932. Returns the first block to dump.
+text_encoding detect_input_encoding(text_input& in, input_cursor& at) {
+    at = fill(in);
+    auto len = static_cast<std::size_t>(at.end - at.next);
+    if (ascii_prefix(at.next, len) < len || in.ended || !can_rewind(in)) {
+        return detect_encoding(at.next, len);
+    }
+    text_encoding encoding = text_encoding::cp932;
+    for (std::size_t read = len; read < READ_ON_LIMIT && !in.ended; read += len) {
+        input_cursor more = fill(in);
+        len = static_cast<std::size_t>(more.end - more.next);
+        std::size_t ascii = ascii_prefix(more.next, len);
+        if (ascii < len) {
+            std::memmove(in.block.data(), more.next + ascii, len - ascii);
+            more = fill(in, len - ascii);
+            encoding = detect_encoding(more.next, static_cast<std::size_t>(more.end - more.next));
+            break;
+        }
+    }
+    // A read error on the way is met again, and said, by the dump.
+    at = rewind(in) ? fill(in) : input_cursor{};
+    return encoding;
+}
+
 // The view's dump: the first block is read before the heading, which names
-// the encoding found there.
+// the encoding of the text column: the user's, or the one found there.
 int dump_input_as_text(text_input& in, output_channel& out, const path_char* path) {
-    input_cursor at = refill(in);
-    text_encoding encoding =
-        detect_encoding(at.next, static_cast<std::size_t>(at.end - at.next), !in.ended);
+    input_cursor at;
+    text_encoding encoding = text_encoding::cp932;
+    if (out.encoding == encoding_asked::unset) {
+        encoding = detect_input_encoding(in, at);
+    } else {
+        at = refill(in);
+        if (out.encoding == encoding_asked::utf8) encoding = text_encoding::utf8;
+    }
     write_heading(out, path, encoding_name(encoding));
     // The first block is already in hand: the dump reads on from it.
-    dump_view_lines(in, at, out, encoding);
+    text_column column;
+    column.encoding = encoding;
+    column.colour = out.colour;
+    dump_view_lines(in, at, out, column);
     return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
 }
 

@@ -71,7 +71,7 @@ std::size_t next_text_piece(shown_path& at, unsigned char* out) {
     if (units == 0) return 0;
     int len = WideCharToMultiByte(CP_UTF8, 0, path, units, reinterpret_cast<char*>(out),
                                   static_cast<int>(SHOWN_PIECE_ROOM), nullptr, nullptr);
-    return without_controls(out, len > 0 ? static_cast<std::size_t>(len) : 0);
+    return hide_marked_characters(out, len > 0 ? static_cast<std::size_t>(len) : 0);
 }
 
 #else
@@ -150,10 +150,23 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
 }
 
 std::size_t next_text_piece(shown_path& at, unsigned char* out) {
-    if (!at.as_bytes) return next_bytes(at, out); // UTF-8 already, as the user typed it
     const auto* p = reinterpret_cast<const unsigned char*>(at.next);
     std::size_t n = 0;
     std::size_t left = std::strlen(at.next);
+    if (!at.as_bytes) {
+        // UTF-8 already, as the user typed it: whole characters, so that
+        // each is seen whole.
+        while (left > 0) {
+            std::size_t len = decode_char(p, left, text_encoding::utf8).len;
+            if (n + len > SHOWN_PIECE_ROOM) break;
+            std::memcpy(out + n, p, len);
+            n += len;
+            p += len;
+            left -= len;
+        }
+        at.next = reinterpret_cast<const char*>(p);
+        return hide_marked_characters(out, n);
+    }
     // A byte gives at most 3 bytes of UTF-8.
     while (n + 3 <= SHOWN_PIECE_ROOM && left > 0) {
         decoded d = decode_char(p, left, text_encoding::cp932);
@@ -162,7 +175,7 @@ std::size_t next_text_piece(shown_path& at, unsigned char* out) {
         left -= d.len;
     }
     at.next = reinterpret_cast<const char*>(p);
-    return without_controls(out, n);
+    return hide_marked_characters(out, n);
 }
 
 #endif

@@ -35,8 +35,8 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out);
 
 // The same, for the view: the next whole characters of the path as UTF-8,
 // at most SHOWN_PIECE_ROOM bytes. A Linux name that is not UTF-8 is read as
-// code page 932, a byte that is no character there as U+FFFD; control
-// bytes show as '?' here too.
+// code page 932, a byte that is no character there as U+FFFD; controls,
+// and the characters that the view shows as marks, show as '?' here.
 std::size_t next_text_piece(shown_path& at, unsigned char* out);
 
 #ifndef _WIN32

@@ -13,6 +13,16 @@ long read_file(void* context, unsigned char* buf, std::size_t size) {
     return read_some(*static_cast<int*>(context), buf, size);
 }
 
+bool rewind_file(void* context) { return seek_to_start(*static_cast<int*>(context)); }
+
+// The input ends here: at the end of the source, or after a read error.
+void end_input(text_input& in, long n) {
+    in.ended = true;
+    in.read_failed = n < 0;
+    // A source that failed without saying why failed all the same.
+    in.read_error = n < 0 ? (errno != 0 ? errno : EIO) : 0;
+}
+
 } // namespace
 
 int open(text_input& in, const path_char* path) {
@@ -22,7 +32,7 @@ int open(text_input& in, const path_char* path) {
     in.fd = fd;
     // The source reads in.fd through this pointer: the input stays where
     // the caller made it until it is released.
-    open_source(in, byte_source{read_file, &in.fd});
+    open_source(in, byte_source{read_file, &in.fd, is_regular_file(fd) ? rewind_file : nullptr});
     return 0;
 }
 
@@ -44,10 +54,7 @@ input_cursor refill(text_input& in) {
     unsigned char* start = in.block.data();
     long n = in.source.read(in.source.context, start, INPUT_BLOCK_SIZE);
     if (n <= 0) {
-        in.ended = true;
-        in.read_failed = n < 0;
-        // A source that failed without saying why failed all the same.
-        in.read_error = n < 0 ? (errno != 0 ? errno : EIO) : 0;
+        end_input(in, n);
         return {};
     }
     auto len = static_cast<std::size_t>(n);
@@ -60,6 +67,40 @@ input_cursor refill(text_input& in) {
     }
     start[len] = CR;
     return {start, start + len};
+}
+
+input_cursor fill(text_input& in, std::size_t kept) {
+    unsigned char* start = in.block.data();
+    std::size_t len = kept;
+    while (!in.ended && len < INPUT_BLOCK_SIZE) {
+        long n = in.source.read(in.source.context, start + len, INPUT_BLOCK_SIZE - len);
+        if (n <= 0) {
+            end_input(in, n);
+            break;
+        }
+        auto got = static_cast<std::size_t>(n);
+        check_bounds(len + got < in.block.size());
+        if (const void* stop = std::memchr(start + len, CTRL_Z, got)) {
+            got = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - (start + len));
+            in.ended = true;
+        }
+        len += got;
+    }
+    start[len] = CR;
+    return {start, start + len};
+}
+
+bool rewind(text_input& in) {
+    if (in.source.rewind == nullptr || !in.source.rewind(in.source.context)) {
+        in.ended = true;
+        in.read_failed = true;
+        in.read_error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    in.ended = false;
+    in.read_failed = false;
+    in.read_error = 0;
+    return true;
 }
 
 } // namespace sjdump

@@ -16,9 +16,12 @@ inline constexpr std::size_t INPUT_BLOCK_SIZE = std::size_t{64} * 1024;
 // Where the raw bytes come from: a file, or a script of blocks in tests.
 // read fills up to size bytes and returns the count, 0 at the end, or -1
 // after a read error, with errno set as read(2) sets it.
+// rewind, where the source has it (a regular file), starts it again from
+// its first byte, and says whether it could.
 struct byte_source {
     long (*read)(void* context, unsigned char* buf, std::size_t size) = nullptr;
     void* context = nullptr;
+    bool (*rewind)(void* context) = nullptr;
 };
 
 // Every block that refill hands out is followed by a CR, which can't be
@@ -56,6 +59,18 @@ void release(text_input& in);
 // Reads the next block and returns the part of it that may be delivered,
 // with a CR put behind it; empty once nothing is left.
 input_cursor refill(text_input& in);
+
+// Reads until the block is full or the input ends, so that a pipe's first
+// block is as much as a file's; the block's first `kept` bytes stay as they
+// are. Returns the block as refill does.
+input_cursor fill(text_input& in, std::size_t kept = 0);
+
+// Whether the input can be read again from its first byte.
+inline bool can_rewind(const text_input& in) { return in.source.rewind != nullptr; }
+
+// Starts the input again from its first byte, as it was when opened; false,
+// with the input ended by a read error, where that fails.
+bool rewind(text_input& in);
 
 // The next delivered byte (0 to 255), or END_OF_INPUT from the end on.
 inline int next_byte(text_input& in, input_cursor& at) {

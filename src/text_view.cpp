@@ -1,5 +1,6 @@
 #include "text_view.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -65,8 +66,10 @@ inline decoded decode_cp932(const unsigned char* p, std::size_t n) {
     if (!is_lead(b)) return {decoded::bad, 0, 1}; // 0x80, 0xA0, 0xFD to 0xFF
     if (n < 2) return {decoded::cut, 0, 1};
     std::uint32_t cp = CP932_PAIRS[CP932_ROWS[b] + p[1]];
-    if (cp == 0) return {decoded::bad, 0, 1};
-    return {decoded::ok, cp, 2};
+    if (cp != 0) return {decoded::ok, cp, 2};
+    // No character: the byte after the lead goes with it, unless it is
+    // ASCII, which is read again.
+    return {decoded::bad, 0, p[1] < 0x80 ? std::size_t{1} : std::size_t{2}};
 }
 
 } // namespace
@@ -78,28 +81,169 @@ view_asked asked_view(const char* variable) {
     return view_asked::unset;
 }
 
+bool locale_shows_unicode(const locale_facts& facts) {
+    if (!facts.installed) return true;
+    if (facts.utf8) return true;
+    return facts.c_locale && !facts.lc_all_set;
+}
+
+colour_asked asked_colour(const char* variable) {
+    if (variable == nullptr) return colour_asked::unset;
+    if (std::strcmp(variable, "always") == 0) return colour_asked::always;
+    if (std::strcmp(variable, "never") == 0) return colour_asked::never;
+    return colour_asked::unset;
+}
+
 const char* encoding_name(text_encoding encoding) {
     return encoding == text_encoding::utf8 ? "UTF-8" : "Shift-JIS";
+}
+
+encoding_asked asked_encoding(const char* variable) {
+    if (variable == nullptr) return encoding_asked::unset;
+    // Lower case, without hyphens, and no longer than the longest name.
+    char name[10] = {};
+    std::size_t n = 0;
+    for (const char* c = variable; *c != 0; ++c) {
+        if (*c == '-') continue;
+        if (n + 1 == sizeof name) return encoding_asked::unset;
+        name[n++] = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
+    }
+    if (std::strcmp(name, "shiftjis") == 0) return encoding_asked::cp932;
+    if (std::strcmp(name, "utf8") == 0) return encoding_asked::utf8;
+    return encoding_asked::unset;
 }
 
 decoded decode_char(const unsigned char* p, std::size_t n, text_encoding encoding) {
     return encoding == text_encoding::utf8 ? decode_utf8(p, n) : decode_cp932(p, n);
 }
 
-text_encoding detect_encoding(const unsigned char* block, std::size_t len, bool more_may_follow) {
+std::size_t ascii_prefix(const unsigned char* block, std::size_t len) {
+    std::size_t i = 0;
+    while (i < len && block[i] < 0x80) ++i;
+    return i;
+}
+
+namespace {
+
+// How often a reading of the block breaks, and how many characters beyond
+// ASCII it makes; a character cut by the block's end is neither.
+struct reading {
+    std::size_t broken = 0;
+    std::size_t characters = 0;
+    std::size_t long_characters = 0; // of three or four bytes
+};
+
+reading read_block(const unsigned char* block, std::size_t len, text_encoding encoding) {
+    reading r;
+    for (std::size_t i = 0; i < len;) {
+        if (block[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        decoded d = decode_char(block + i, len - i, encoding);
+        if (d.state == decoded::cut) break;
+        if (d.state == decoded::bad) {
+            ++r.broken;
+        } else {
+            ++r.characters;
+            if (d.len >= 3) ++r.long_characters;
+        }
+        i += d.len;
+    }
+    return r;
+}
+
+} // namespace
+
+text_encoding detect_encoding(const unsigned char* block, std::size_t len) {
     if (len >= 3 && block[0] == 0xEF && block[1] == 0xBB && block[2] == 0xBF) {
         return text_encoding::utf8;
     }
-    bool beyond_ascii = false;
+    // Bytes beyond ASCII make well-formed UTF-8 by chance but seldom, and
+    // code page 932 characters often (any two of most bytes are one): a
+    // reading as UTF-8 that mostly holds is the evidence. Two-byte UTF-8
+    // alone is also half-width katakana, which code page 932 reads as well.
+    reading utf8 = read_block(block, len, text_encoding::utf8);
+    if (utf8.characters == 0 || utf8.broken * MANY_CHARACTERS_PER_BROKEN > utf8.characters) {
+        return text_encoding::cp932;
+    }
+    if (utf8.long_characters > 0) return text_encoding::utf8;
+    reading cp932 = read_block(block, len, text_encoding::cp932);
+    return cp932.broken > utf8.broken ? text_encoding::utf8 : text_encoding::cp932;
+}
+
+namespace {
+
+constexpr std::uint32_t CONTROL_PICTURES = 0x2400; // U+2400 + the byte, for C0
+constexpr std::uint32_t SYMBOL_FOR_DELETE = 0x2421;
+constexpr std::uint32_t C1_MARK = 0x25AF;     // WHITE VERTICAL RECTANGLE
+constexpr std::uint32_t HIDDEN_MARK = 0x25CC; // DOTTED CIRCLE
+
+// The characters that the view does not send as they are, in order: each
+// row's characters are shown as its mark (C0 as its control picture).
+struct mark_row {
+    std::uint32_t first, last;
+    std::uint32_t mark;
+    char_kind kind;
+};
+
+constexpr mark_row MARK_ROWS[] = {
+    {0x0000, 0x001F, CONTROL_PICTURES, char_kind::control}, // C0, TAB and ESC among them
+    {0x007F, 0x007F, SYMBOL_FOR_DELETE, char_kind::control},
+    {0x0080, 0x009F, C1_MARK, char_kind::control}, // C1: CSI, NEL, OSC, ...
+    {0x00AD, 0x00AD, HIDDEN_MARK, char_kind::hidden}, // soft hyphen
+    {0x034F, 0x034F, HIDDEN_MARK, char_kind::hidden}, // combining grapheme joiner
+    {0x061C, 0x061C, HIDDEN_MARK, char_kind::hidden}, // Arabic letter mark
+    {0x115F, 0x1160, HIDDEN_MARK, char_kind::hidden}, // Hangul fillers
+    {0x180E, 0x180E, HIDDEN_MARK, char_kind::hidden}, // Mongolian vowel separator
+    {0x200B, 0x200F, HIDDEN_MARK, char_kind::hidden}, // zero width space to RLM
+    {0x2028, 0x202E, HIDDEN_MARK, char_kind::hidden}, // separators, bidi embeddings
+    {0x2060, 0x2064, HIDDEN_MARK, char_kind::hidden}, // word joiner, invisible operators
+    {0x2066, 0x206F, HIDDEN_MARK, char_kind::hidden}, // bidi isolates, deprecated formats
+    {0x3164, 0x3164, HIDDEN_MARK, char_kind::hidden}, // Hangul filler
+    {0xFEFF, 0xFEFF, HIDDEN_MARK, char_kind::hidden}, // byte order mark, zero width
+    {0xFFA0, 0xFFA0, HIDDEN_MARK, char_kind::hidden}, // half-width Hangul filler
+    {0xFFF9, 0xFFFB, HIDDEN_MARK, char_kind::hidden}, // interlinear annotation
+    {0xE0000, 0xE007F, HIDDEN_MARK, char_kind::hidden}, // tags
+};
+
+} // namespace
+
+shown_char shown_as(std::uint32_t code_point) {
+    for (const mark_row& row : MARK_ROWS) {
+        if (code_point < row.first) break;
+        if (code_point <= row.last) {
+            bool each = row.mark == CONTROL_PICTURES;
+            return {each ? row.mark + code_point : row.mark, row.kind};
+        }
+    }
+    return {code_point, char_kind::plain};
+}
+
+std::size_t hide_marked_characters(unsigned char* text, std::size_t len) {
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < len;) {
-        decoded d = decode_utf8(block + i, len - i);
-        if (d.state == decoded::bad) return text_encoding::cp932;
-        if (d.state == decoded::cut)
-            return more_may_follow ? text_encoding::utf8 : text_encoding::cp932;
-        beyond_ascii = beyond_ascii || d.len > 1;
+        decoded d = decode_utf8(text + i, len - i);
+        if (d.state == decoded::ok && shown_as(d.code_point).kind != char_kind::plain) {
+            text[kept++] = '?';
+        } else {
+            std::memmove(text + kept, text + i, d.len);
+            kept += d.len;
+        }
         i += d.len;
     }
-    return beyond_ascii ? text_encoding::utf8 : text_encoding::cp932;
+    return kept;
+}
+
+bool carry_goes_on(const text_column& column, unsigned char b) {
+    const view_carry& carry = column.carry;
+    if (column.encoding == text_encoding::cp932) {
+        return b >= 0x80 || CP932_PAIRS[CP932_ROWS[carry.bytes[0]] + b] != 0;
+    }
+    std::array<unsigned char, 4> joined{};
+    std::memcpy(joined.data(), carry.bytes.data(), carry.len);
+    joined[carry.len] = b;
+    return decode_utf8(joined.data(), carry.len + 1).state != decoded::bad;
 }
 
 std::size_t put_utf8(std::uint32_t code_point, unsigned char* out) {
@@ -129,36 +273,78 @@ std::size_t put_utf8(std::uint32_t code_point, unsigned char* out) {
 namespace {
 
 constexpr std::uint64_t HIGH_BITS = 0x8080808080808080U;
+constexpr std::uint64_t LOW_BITS = 0x0101010101010101U;
 
-// Copies the ASCII at p, up to 8 bytes and no more than left, as one word
-// (what the copy writes past it is overwritten next, or unused), and
-// returns how many bytes it copied. p must be readable for 8 bytes.
-std::size_t copy_ascii(const unsigned char* p, std::size_t left, unsigned char* at) {
+std::size_t printable_in_word(std::uint64_t word) {
+    // A byte's high bit, after the subtraction or the addition, marks one
+    // below 0x20 or DEL; its own marks one beyond ASCII. A borrow or carry
+    // only reaches bytes after a marked one, so the first mark is exact.
+    std::uint64_t marked = (word | (word - 0x20 * LOW_BITS) | (word + LOW_BITS)) & HIGH_BITS;
+    return static_cast<std::size_t>(std::countr_zero(marked)) / 8;
+}
+
+// Copies the printable ASCII at p, up to 8 bytes and no more than left, as
+// one word (what the copy writes past it is overwritten next, or unused),
+// and returns how many bytes it copied. p must be readable for 8 bytes.
+std::size_t copy_printable(const unsigned char* p, std::size_t left, unsigned char* at) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
     std::memcpy(at, &word, 8);
-    auto ascii = static_cast<std::size_t>(std::countr_zero(word & HIGH_BITS)) / 8;
-    return ascii < left ? ascii : left;
+    std::size_t printable = printable_in_word(word);
+    return printable < left ? printable : left;
 }
+
+// Writes what the view shows for a character that is not plain: its mark,
+// between two escapes when the view is in colour.
+std::size_t put_marked(shown_char shown, bool colour, unsigned char* at) {
+    if (!colour) return put_utf8(shown.code_point, at);
+    std::memcpy(at, shown.kind == char_kind::broken ? SGR_BROKEN : SGR_MARKED, SGR_LEN);
+    std::size_t n = SGR_LEN + put_utf8(shown.code_point, at + SGR_LEN);
+    std::memcpy(at + n, SGR_RESET, SGR_LEN);
+    return n + SGR_LEN;
+}
+
+constexpr shown_char BROKEN = {PLACEHOLDER, char_kind::broken};
+
+// Where a line's bytes stand in the run of carried and own bytes, and the
+// kind of each, when the caller asks.
+struct kind_marks {
+    char_kind* kinds; // or null
+    std::size_t carried;
+
+    void mark(std::size_t at, std::size_t len, char_kind kind) const {
+        if (kinds == nullptr) return;
+        for (std::size_t k = at; k < at + len; ++k) {
+            if (k >= carried) kinds[k - carried] = kind;
+        }
+    }
+};
 
 // The text of a line in UTF-8: the decoder is inlined here. run must be
 // readable for VIEW_READS_PAST bytes past its end.
-std::size_t show_utf8(view_carry& carry, const unsigned char* run, std::size_t n,
-                      bool cut_may_go_on, unsigned char* out) {
+std::size_t show_utf8(text_column& column, const unsigned char* run, std::size_t n,
+                      bool cut_may_go_on, unsigned char* out, const kind_marks& marks) {
     std::size_t at = 0;
     for (std::size_t i = 0; i < n;) {
-        // ASCII, most of any text, is itself.
-        if (run[i] < 0x80) {
-            std::size_t ascii = copy_ascii(run + i, n - i, out + at);
-            at += ascii;
-            i += ascii;
+        unsigned b = run[i];
+        if (b < 0x80) {
+            // ASCII, most of any text, is itself; a control is its mark.
+            if (std::size_t printable = copy_printable(run + i, n - i, out + at)) {
+                at += printable;
+                i += printable;
+                continue;
+            }
+            shown_char shown = shown_as(b);
+            at += put_marked(shown, column.colour, out + at);
+            marks.mark(i, 1, shown.kind);
+            ++i;
             continue;
         }
         // So is a well-formed character of three bytes whose first byte
-        // allows any two continuation bytes: kana and kanji among them.
-        unsigned b = run[i];
-        if (((b >= 0xE1 && b <= 0xEC) || b == 0xEE) && i + 2 < n && continues(run[i + 1]) &&
-            continues(run[i + 2])) {
+        // allows any two continuation bytes and whose first two bytes lead
+        // to no mark: kana and kanji among them.
+        if (((b >= 0xE4 && b <= 0xEC) || b == 0xEE || (b == 0xE3 && run[i + 1] != 0x85)) &&
+            i + 2 < n && continues(run[i + 1]) && continues(run[i + 2])) {
             std::memcpy(out + at, run + i, 3);
             at += 3;
             i += 3;
@@ -167,15 +353,19 @@ std::size_t show_utf8(view_carry& carry, const unsigned char* run, std::size_t n
         decoded d = decode_utf8(run + i, n - i);
         if (d.state == decoded::cut && cut_may_go_on) {
             // Shown on the next line; a space here for each of its bytes.
-            carry.len = n - i;
-            std::memcpy(carry.bytes.data(), run + i, carry.len);
-            std::memset(out + at, ' ', carry.len);
-            return at + carry.len;
+            column.carry.len = n - i;
+            std::memcpy(column.carry.bytes.data(), run + i, column.carry.len);
+            std::memset(out + at, ' ', column.carry.len);
+            return at + column.carry.len;
         }
-        if (d.state == decoded::ok) {
-            if (d.code_point != BYTE_ORDER_MARK) at += put_utf8(d.code_point, out + at);
-        } else {
-            at += put_utf8(PLACEHOLDER, out + at);
+        shown_char shown = d.state == decoded::ok ? shown_as(d.code_point) : BROKEN;
+        if (shown.kind == char_kind::plain) {
+            at += put_utf8(shown.code_point, out + at);
+        } else if (!(d.code_point == BYTE_ORDER_MARK && column.at_start && i == 0)) {
+            // A byte order mark at the file's start says how the file is
+            // read, as the file line does; anywhere else it is a mark.
+            at += put_marked(shown, column.colour, out + at);
+            marks.mark(i, d.len, shown.kind);
         }
         i += d.len;
     }
@@ -191,51 +381,58 @@ constexpr std::uint32_t packed_utf8(std::uint32_t cp) {
            (3U << 24);
 }
 
-// Each byte beyond ASCII read alone: a half-width katakana, else U+FFFD (a
-// lead byte whose pair is no character, and the bytes that are none).
-constexpr auto CP932_SINGLES = [] {
-    std::array<std::uint32_t, 256> singles{};
-    for (unsigned b = 0x80; b < 0x100; ++b) {
-        bool kana = b >= 0xA1 && b <= 0xDF;
-        singles[b] = packed_utf8(kana ? 0xFF61 + (b - 0xA1) : PLACEHOLDER);
-    }
-    return singles;
+// Each half-width katakana, read alone.
+constexpr auto CP932_KANA = [] {
+    std::array<std::uint32_t, 256> kana{};
+    for (unsigned b = 0xA1; b <= 0xDF; ++b) kana[b] = packed_utf8(0xFF61 + (b - 0xA1));
+    return kana;
 }();
 
 // The text of a line in code page 932: decode_cp932 as table look-ups, with
 // one test for ASCII and one for a pair that is a character. run must be
 // readable for VIEW_READS_PAST bytes past its end.
-std::size_t show_cp932(view_carry& carry, const unsigned char* run, std::size_t n,
-                       bool cut_may_go_on, unsigned char* out) {
+std::size_t show_cp932(text_column& column, const unsigned char* run, std::size_t n,
+                       bool cut_may_go_on, unsigned char* out, const kind_marks& marks) {
     const unsigned char* p = run;
     const unsigned char* end = run + n;
     unsigned char* at = out;
     while (p != end) {
         if (*p < 0x80) {
-            std::size_t ascii = copy_ascii(p, static_cast<std::size_t>(end - p), at);
-            at += ascii;
-            p += ascii;
+            if (std::size_t printable =
+                    copy_printable(p, static_cast<std::size_t>(end - p), at)) {
+                at += printable;
+                p += printable;
+                continue;
+            }
+            shown_char shown = shown_as(*p);
+            at += put_marked(shown, column.colour, at);
+            marks.mark(static_cast<std::size_t>(p - run), 1, shown.kind);
+            ++p;
             continue;
         }
+        const unsigned char* first = p;
         unsigned b = *p++;
-        std::uint32_t shown;
+        std::uint32_t shown = CP932_KANA[b];
         if (p != end) {
-            std::uint32_t cp = CP932_PAIRS[CP932_ROWS[b] + *p];
-            if (cp != 0) {
+            if (std::uint32_t cp = CP932_PAIRS[CP932_ROWS[b] + *p]; cp != 0) {
                 shown = packed_utf8(cp);
                 ++p;
-            } else {
-                shown = CP932_SINGLES[b];
+            } else if (CP932_ROWS[b] != 0 && *p >= 0x80) {
+                ++p; // a lead byte and a byte beyond ASCII that make no character: one placeholder
             }
-        } else if (cut_may_go_on && is_lead(b)) {
+        } else if (cut_may_go_on && CP932_ROWS[b] != 0) {
             // The line's last byte, cut from its trail: shown on the next
             // line, with a space here.
-            carry.bytes[0] = static_cast<unsigned char>(b);
-            carry.len = 1;
+            column.carry.bytes[0] = static_cast<unsigned char>(b);
+            column.carry.len = 1;
             *at++ = ' ';
             break;
-        } else {
-            shown = CP932_SINGLES[b];
+        }
+        if (shown == 0) {
+            at += put_marked(BROKEN, column.colour, at);
+            marks.mark(static_cast<std::size_t>(first - run), static_cast<std::size_t>(p - first),
+                       char_kind::broken);
+            continue;
         }
         std::memcpy(at, &shown, 4); // the 4th byte is overwritten next, or unused
         at += shown >> 24;
@@ -245,12 +442,27 @@ std::size_t show_cp932(view_carry& carry, const unsigned char* run, std::size_t 
 
 } // namespace
 
-std::size_t view_text(view_carry& carry, const view_line_bytes& line, std::size_t len,
-                      text_encoding encoding, bool cut_may_go_on, unsigned char* out) {
+std::size_t printable_prefix(const unsigned char* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        std::size_t printable = printable_in_word(word);
+        i += printable;
+        if (printable < 8) break;
+    }
+    return i < n ? i : n;
+}
+
+std::size_t view_text(text_column& column, const view_line_bytes& line, std::size_t len,
+                      bool cut_may_go_on, unsigned char* out, char_kind* kinds) {
     // The carried bytes and the line's, read as one run.
     std::array<unsigned char, 3 + 12 + VIEW_READS_PAST> joined; // NOLINT: filled before it is read
     const unsigned char* run = line.data();
     std::size_t n = len;
+    view_carry& carry = column.carry;
+    kind_marks marks{kinds, carry.len};
+    if (kinds != nullptr) std::fill_n(kinds, len, char_kind::plain);
     if (carry.len > 0) {
         std::memcpy(joined.data(), carry.bytes.data(), carry.len);
         std::memcpy(joined.data() + carry.len, line.data(), len);
@@ -259,8 +471,11 @@ std::size_t view_text(view_carry& carry, const view_line_bytes& line, std::size_
         n = carry.len + len;
         carry.len = 0;
     }
-    return encoding == text_encoding::utf8 ? show_utf8(carry, run, n, cut_may_go_on, out)
-                                           : show_cp932(carry, run, n, cut_may_go_on, out);
+    std::size_t shown = column.encoding == text_encoding::utf8
+                            ? show_utf8(column, run, n, cut_may_go_on, out, marks)
+                            : show_cp932(column, run, n, cut_may_go_on, out, marks);
+    column.at_start = false;
+    return shown;
 }
 
 } // namespace sjdump

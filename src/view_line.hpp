@@ -13,49 +13,87 @@
 
 namespace sjdump {
 
+// A cell in colour: its space, and its two digits between two escapes.
+inline constexpr std::size_t COLOUR_CELL_LEN = 3 + 2 * SGR_LEN;
+
 // Room made in the output for a view line when its first byte arrives: its
-// cells and filler, and its text column and CR LF, taken together, which is
-// more than a line reaches and leaves show_cut_at_end its 2 bytes.
+// cells (in colour, the longest), its filler, its text column and CR LF,
+// taken together, which is more than a line reaches.
 inline constexpr std::size_t VIEW_LINE_ROOM =
-    3 * BYTES_PER_LINE + TEXT_COLUMN_AT_LF + VIEW_TEXT_ROOM + 2;
+    COLOUR_CELL_LEN * BYTES_PER_LINE + TEXT_COLUMN_AT_LF + VIEW_TEXT_ROOM + 2;
 static_assert(VIEW_LINE_ROOM <= OUTPUT_BUFFER_SIZE);
+
+// The line's cells again, those of the bytes that are no character, or
+// are a control, in colour, then the filler up to column; returns the end.
+inline unsigned char* put_coloured_cells(unsigned char* room, const view_line_bytes& line,
+                                         std::size_t len, const char_kind* kinds,
+                                         std::size_t column) {
+    unsigned char* at = room;
+    for (std::size_t k = 0; k < len; ++k) {
+        const unsigned char* cell = HEX_CELLS[line[k]].data();
+        if (kinds[k] == char_kind::broken || kinds[k] == char_kind::control) {
+            *at++ = ' ';
+            std::memcpy(at, kinds[k] == char_kind::broken ? SGR_BROKEN : SGR_MARKED, SGR_LEN);
+            std::memcpy(at + SGR_LEN, cell + 1, 2);
+            std::memcpy(at + SGR_LEN + 2, SGR_RESET, SGR_LEN);
+            at += 2 + 2 * SGR_LEN;
+        } else {
+            std::memcpy(at, cell, 3);
+            at += 3;
+        }
+    }
+    std::memset(at, ' ', column - 3 * len);
+    return at + (column - 3 * len);
+}
 
 // Closes the open line at room, whose len bytes are in line: the filler up
 // to its text column (column 39 after its LF, column 38 when it is full or
-// the input ended), the text and CR LF.
+// the input ended), the text and CR LF. `last`: no line follows, so a
+// character that the line's end cuts is no character.
 inline void close_view_line(output_channel& out, unsigned char* room, const view_line_bytes& line,
-                            std::size_t len, bool at_lf, bool ascii, text_encoding encoding,
-                            view_carry& carry) {
-    // A filler of one fixed length, which the compiler turns into a few
-    // stores: what runs past its place is overwritten by the text.
-    std::memset(room + 3 * len, ' ', TEXT_COLUMN_AT_LF);
-    unsigned char* at = room + (at_lf ? TEXT_COLUMN_AT_LF : TEXT_COLUMN_FULL);
+                            std::size_t len, bool at_lf, bool ascii, text_column& column,
+                            bool last) {
     std::size_t text_len = at_lf ? len - 1 : len;
-    if (ascii && carry.len == 0) {
-        // ASCII alone, nothing carried in: the text is the bytes, copied
-        // whole (what lies behind its end is overwritten next).
+    std::size_t text_column_at = at_lf ? TEXT_COLUMN_AT_LF : TEXT_COLUMN_FULL;
+    bool full = len == BYTES_PER_LINE && !at_lf && !last;
+    unsigned char* at = room + text_column_at;
+    if (ascii && column.carry.len == 0 && printable_prefix(line.data(), text_len) == text_len) {
+        // Printable ASCII alone, nothing carried in: the text is the bytes,
+        // copied whole (what lies behind its end is overwritten next), and
+        // nothing is coloured. A filler of one fixed length, which the
+        // compiler turns into a few stores: what runs past its place is
+        // overwritten by the text.
+        std::memset(room + 3 * len, ' ', TEXT_COLUMN_AT_LF);
         std::memcpy(at, line.data(), BYTES_PER_LINE);
         at += text_len;
+        column.at_start = false;
+    } else if (!column.colour) {
+        std::memset(room + 3 * len, ' ', TEXT_COLUMN_AT_LF);
+        at += view_text(column, line, text_len, full, at);
     } else {
-        bool full = len == BYTES_PER_LINE && !at_lf;
-        at += view_text(carry, line, text_len, encoding, full, at);
+        std::array<char_kind, BYTES_PER_LINE> kinds{};
+        std::array<unsigned char, VIEW_TEXT_ROOM> text; // NOLINT: written before it is read
+        std::size_t shown = view_text(column, line, text_len, full, text.data(), kinds.data());
+        at = put_coloured_cells(room, line, len, kinds.data(), text_column_at);
+        std::memcpy(at, text.data(), shown);
+        at += shown;
     }
     *at++ = CR;
     *at++ = LF;
     out.used = static_cast<std::size_t>(at - out.buf.data());
 }
 
-// The last line was full and its end cut a character, which no line
-// follows to show: its spaces, at the end of the output, become one U+FFFD,
-// as for a character cut by the end of a shorter last line. The line is
-// still in the buffer, in the room made for it, which has room to spare.
-inline void show_cut_at_end(output_channel& out, view_carry& carry) {
-    static_assert(TEXT_COLUMN_AT_LF + VIEW_TEXT_ROOM + 2 + 2 <= VIEW_LINE_ROOM);
-    constexpr std::array<unsigned char, 5> placeholder_and_line_end = {0xEF, 0xBF, 0xBD, CR, LF};
-    unsigned char* spaces = out.buf.data() + out.used - 2 - carry.len;
-    std::memcpy(spaces, placeholder_and_line_end.data(), placeholder_and_line_end.size());
-    out.used += 3 - carry.len;
-    carry.len = 0;
+// The line before, a full one whose end cut a character, which the next
+// byte, or the end of the input, shows to be no character: the line is
+// closed again as one that nothing follows, so that its U+FFFD stands on
+// it. The line is still in the buffer, in the room made for it (no room
+// has been made since), and its bytes are still in `line`.
+inline void close_again_as_last(output_channel& out, unsigned char* room,
+                                const view_line_bytes& line, text_column& column,
+                                const text_column& before) {
+    column = before;
+    out.used = static_cast<std::size_t>(room - out.buf.data());
+    close_view_line(out, room, line, BYTES_PER_LINE, false, false, column, true);
 }
 
 // The view of the input from `at` on: each byte's cell goes out as it
@@ -65,16 +103,21 @@ inline void show_cut_at_end(output_channel& out, view_carry& carry) {
 // places is unrolled, so that each place's cell has a fixed offset, as the
 // compiler makes of the bytes run's loop by itself. A line's room is made
 // once its first byte is here: till then the line before stays in the
-// buffer, for show_cut_at_end. Returns false once the output has failed.
+// buffer, for close_again_as_last. Returns false once the output has
+// failed.
 inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out,
-                            text_encoding encoding) {
+                            text_column column) {
     static_assert(sizeof(view_line_bytes) >= BYTES_PER_LINE + VIEW_READS_PAST);
     view_line_bytes line{};
-    view_carry carry; // the start of a character that the line before cut
+    text_column before;           // the column as the line before found it
+    unsigned char* room = nullptr; // the line before's room, then this line's
     bool ended = false;
     int c = 0;
     while (!ended && (c = next_byte(in, at)) != END_OF_INPUT) {
-        unsigned char* room = reserve(out, VIEW_LINE_ROOM);
+        if (column.carry.len > 0 && !carry_goes_on(column, static_cast<unsigned char>(c))) {
+            close_again_as_last(out, room, line, column, before);
+        }
+        room = reserve(out, VIEW_LINE_ROOM);
         if (room == nullptr) return false;
         std::size_t len = 0;
         unsigned any = 0; // the line's bytes or'ed: below 0x80 for ASCII alone
@@ -100,10 +143,11 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
                 break;
             }
         }
+        before = column;
         // A last line that has no LF is closed like a full one.
-        close_view_line(out, room, line, len, at_lf, any < 0x80, encoding, carry);
+        close_view_line(out, room, line, len, at_lf, any < 0x80, column, false);
     }
-    if (carry.len > 0) show_cut_at_end(out, carry);
+    if (column.carry.len > 0 && !out.failed) close_again_as_last(out, room, line, column, before);
     return !out.failed;
 }
 

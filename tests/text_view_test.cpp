@@ -14,19 +14,40 @@ constexpr auto SJIS = text_encoding::cp932;
 constexpr auto UTF8 = text_encoding::utf8;
 
 // The text columns of consecutive dump lines: each line's bytes (its LF
-// left out) and whether it closed full (its cut character may go on).
+// left out) and whether it closed full (its cut character may go on). As
+// the program does, a full line whose cut character the next line's first
+// byte, or the end, shows to be none is shown again as a last line.
 std::string view_lines(const std::vector<std::pair<std::string, bool>>& lines,
-                       text_encoding encoding) {
-    sjdump::view_carry carry;
-    std::string shown;
-    for (const auto& [bytes, full] : lines) {
+                       text_encoding encoding, bool colour = false) {
+    sjdump::text_column column;
+    column.encoding = encoding;
+    column.colour = colour;
+    sjdump::text_column before;
+    std::vector<std::string> shown;
+    auto show = [&](const std::string& bytes, bool full) {
         sjdump::view_line_bytes line{};
         std::memcpy(line.data(), bytes.data(), bytes.size());
         unsigned char out[sjdump::VIEW_TEXT_ROOM];
-        std::size_t n = sjdump::view_text(carry, line, bytes.size(), encoding, full, out);
-        shown += std::string(reinterpret_cast<const char*>(out), n) + "|";
+        std::size_t n = sjdump::view_text(column, line, bytes.size(), full, out);
+        return std::string(reinterpret_cast<const char*>(out), n);
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& [bytes, full] = lines[i];
+        if (column.carry.len > 0 && !bytes.empty() &&
+            !sjdump::carry_goes_on(column, static_cast<unsigned char>(bytes[0]))) {
+            column = before;
+            shown.back() = show(lines[i - 1].first, false);
+        }
+        before = column;
+        shown.push_back(show(bytes, full));
     }
-    return shown;
+    if (column.carry.len > 0) {
+        column = before;
+        shown.back() = show(lines.back().first, false);
+    }
+    std::string joined;
+    for (const std::string& text : shown) joined += text + "|";
+    return joined;
 }
 
 // A character cut by the 12-byte edge is shown once, whole, on the line
@@ -46,25 +67,51 @@ TEST(text_view, each_line_shows_whole_characters) {
          SJIS,
          {{"ABCDEFGHIJK\x93"s, true}, {"\xFA\x96\x7B"s, false}},
          "ABCDEFGHIJK |\u65E5\u672C|"},
+        // A lead byte whose trail never comes: its U+FFFD on its own line.
         {"cut_then_not_a_trail",
          SJIS,
          {{"ABCDEFGHIJK\x93"s, true}, {" A"s, false}},
-         "ABCDEFGHIJK |" + ff + " A|"},
+         "ABCDEFGHIJK" + ff + "| A|"},
+        {"cut_then_the_end", SJIS, {{"ABCDEFGHIJK\x93"s, true}}, "ABCDEFGHIJK" + ff + "|"},
+        {"cut_then_a_byte_beyond_ascii_that_makes_no_pair",
+         SJIS,
+         {{"ABCDEFGHIJK\x82"s, true}, {"\xFCK"s, false}},
+         "ABCDEFGHIJK |" + ff + "K|"},
+        {"cut_utf8_then_not_a_continuation",
+         UTF8,
+         {{"ABCDEFGHIJ\xE6\x97"s, true}, {"Z"s, false}},
+         "ABCDEFGHIJ" + ff + "|Z|"},
+        {"cut_utf8_then_the_end", UTF8, {{"ABCDEFGHIJK\xE6"s, true}}, "ABCDEFGHIJK" + ff + "|"},
         {"lead_before_lf", SJIS, {{"A\x93"s, false}}, "A" + ff + "|"},
         {"halfwidth_katakana", SJIS, {{"\xB1\xB2\xDF"s, false}}, "\uFF71\uFF72\uFF9F|"},
         {"no_character_bytes",
          SJIS,
          {{"\x80\xA0\xFD\xFE\xFF"s, false}},
          ff + ff + ff + ff + ff + "|"},
+        // A lead byte and a byte that make no character: the byte is read
+        // again when it is ASCII, else it goes with the lead.
         {"pair_that_is_no_character", SJIS, {{"\x85\x40X"s, false}}, ff + "@X|"},
-        {"controls_as_they_are", SJIS, {{"a\tb\0c\x1B"s, false}}, "a\tb\0c\x1B|"s},
+        {"lead_then_a_byte_beyond_ascii_that_makes_no_pair",
+         SJIS,
+         {{"\x82\xFC\x4B"s, false}},
+         ff + "K|"},
+        {"lead_then_a_byte_past_the_trails", SJIS, {{"\x82\xFFK"s, false}}, ff + "K|"},
+        {"lead_then_a_control", SJIS, {{"\x82\x1BK"s, false}}, ff + "\u241BK|"},
         {"ibm_extension_and_its_nec_copy", SJIS, {{"\xFA\x40\xEE\xEF"s, false}}, "\u2170\u2170|"},
-        {"bom_shows_nothing",
+        {"bom_shows_nothing_at_the_start",
          UTF8,
          {{"\xEF\xBB\xBF"
            "AB"s,
            false}},
          "AB|"},
+        {"bom_is_a_mark_past_the_start",
+         UTF8,
+         {{"A\xEF\xBB\xBFx"s, false}, {"\xEF\xBB\xBF"s, false}},
+         "A\u25CCx|\u25CC|"},
+        {"bom_after_an_ascii_first_line",
+         UTF8,
+         {{"ABCDEFGHIJKL"s, true}, {"\xEF\xBB\xBF"s, false}},
+         "ABCDEFGHIJKL|\u25CC|"},
         {"broken_sequence_is_one_placeholder", UTF8, {{"\xE6\x97Z"s, false}}, ff + "Z|"},
         {"lone_continuation", UTF8, {{"\x80Z"s, false}}, ff + "Z|"},
         {"overlong_and_surrogate",
@@ -75,6 +122,74 @@ TEST(text_view, each_line_shows_whole_characters) {
         {"cut_at_end_of_input", UTF8, {{"A\xE6\x97"s, false}}, "A" + ff + "|"},
     };
     for (const row& r : rows) EXPECT_EQ(view_lines(r.lines, r.encoding), r.shown) << r.name;
+}
+
+// Nothing of a file acts on the terminal, hides, or moves other text: each
+// control byte is its control picture (U+2400 + the byte, U+2421 for DEL),
+// a C1 control in UTF-8 is U+25AF, and each character that shows nothing
+// or changes the order or flow of a line is U+25CC; all of them one column.
+TEST(text_view, controls_and_hidden_characters_show_as_visible_marks) {
+    for (auto encoding : {SJIS, UTF8}) {
+        for (unsigned b = 0; b < 0x20; ++b) {
+            const std::string picture = {'\xE2', '\x90', static_cast<char>(0x80 + b)};
+            EXPECT_EQ(view_lines({{"a"s + static_cast<char>(b) + "z", false}}, encoding),
+                      "a" + picture + "z|")
+                << b;
+        }
+        EXPECT_EQ(view_lines({{"a\x7Fz"s, false}}, encoding), "a\u2421z|");
+        // A line of controls alone, and a control after 8 ASCII bytes.
+        EXPECT_EQ(view_lines({{"\t\t\x1B[2J"s, false}}, encoding), "\u2409\u2409\u241B[2J|");
+        EXPECT_EQ(view_lines({{"ABCDEFGH\x08XY"s, false}}, encoding), "ABCDEFGH\u2408XY|");
+    }
+    for (unsigned c = 0x80; c < 0xA0; ++c) {
+        const std::string c1 = {'\xC2', static_cast<char>(c)};
+        EXPECT_EQ(view_lines({{"a" + c1 + "z", false}}, UTF8), "a\u25AFz|") << c;
+    }
+    const char* hidden[] = {"\u061C", "\u200B", "\u200C", "\u200D", "\u200E", "\u200F",
+                            "\u2028", "\u2029", "\u202A", "\u202B", "\u202C", "\u202D",
+                            "\u202E", "\u2060", "\u2066", "\u2067", "\u2068", "\u2069",
+                            "\uFEFF", "\u00AD", "\u2061", "\u3164", "\U000E0041"};
+    for (const char* h : hidden) {
+        EXPECT_EQ(view_lines({{"a"s + h + "z", false}}, UTF8), "a\u25CCz|") << h;
+    }
+    // Right-to-left override: the characters stay in the file's order.
+    EXPECT_EQ(view_lines({{"\u202Eabc\u202C"s, false}}, UTF8), "\u25CCabc\u25CC|");
+    // Beside them, what is shown as it is: text, a real U+FFFD, a
+    // variation selector after a kanji, the ideographic space.
+    EXPECT_EQ(view_lines({{"\u845B\uFE00\u3000\uFFFD"s, false}}, UTF8), "\u845B\uFE00\u3000\uFFFD|");
+}
+
+// In colour, each mark and placeholder stands between an escape that sets
+// the terminal's own red or cyan and one that sets its colour back.
+TEST(text_view, marks_and_placeholders_in_colour) {
+    const std::string cyan = "\x1B[36m", red = "\x1B[31m", back = "\x1B[39m";
+    EXPECT_EQ(view_lines({{"a\tb\x80\x82\xA0"s, false}}, SJIS, true),
+              "a" + cyan + "\u2409" + back + "b" + red + "\uFFFD" + back + "\u3042|");
+    EXPECT_EQ(view_lines({{"\xE2\x80\xAE\xFF"s, false}}, UTF8, true),
+              cyan + "\u25CC" + back + red + "\uFFFD" + back + "|");
+    // Nothing to colour: no escape.
+    EXPECT_EQ(view_lines({{"\x93\xFA\x96\x7B"s, false}}, SJIS, true), "\u65E5\u672C|");
+}
+
+// Names in the view's messages: a control, a C1 control or a character that
+// the view marks is '?'.
+TEST(text_view, a_name_shows_marked_characters_as_question_marks) {
+    struct row {
+        std::string name, shown;
+    };
+    const row rows[] = {
+        {"c1\xC2\x9B" "31mred\xC2\x85.txt", "c1?31mred?.txt"},
+        {"evil\u202Etxt.exe", "evil?txt.exe"},
+        {"a\tb\x1B" "c\x7F", "a?b?c?"},
+        {"\uFEFF\u65E5\u672C\u200B.txt", "?\u65E5\u672C?.txt"},
+        {"caf\u00E9.txt", "caf\u00E9.txt"},
+    };
+    for (const row& r : rows) {
+        std::string text = r.name;
+        auto* p = reinterpret_cast<unsigned char*>(text.data());
+        text.resize(sjdump::hide_marked_characters(p, text.size()));
+        EXPECT_EQ(text, r.shown);
+    }
 }
 
 // 3- and 4-byte characters cut at each place: the bytes before the edge are
@@ -91,9 +206,9 @@ TEST(text_view, utf8_characters_cut_at_each_place) {
     }
 }
 
-// What the characters of bytes read as, one by one with decode_char: a
-// character cut by the end of the bytes, like one that is no character, is
-// one U+FFFD; a byte order mark is nothing.
+// What the characters of bytes read as, one by one with decode_char and
+// shown_as: a character cut by the end of the bytes, like one that is no
+// character, is one U+FFFD; the bytes are not the file's start.
 std::string decoded_one_by_one(const std::string& bytes, text_encoding encoding) {
     std::string shown;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -101,9 +216,8 @@ std::string decoded_one_by_one(const std::string& bytes, text_encoding encoding)
         sjdump::decoded d = sjdump::decode_char(p + i, bytes.size() - i, encoding);
         unsigned char utf8[4];
         std::uint32_t cp = d.state == sjdump::decoded::ok ? d.code_point : 0xFFFD;
-        if (cp != 0xFEFF) { // a byte order mark shows nothing
-            shown.append(reinterpret_cast<const char*>(utf8), sjdump::put_utf8(cp, utf8));
-        }
+        cp = sjdump::shown_as(cp).code_point;
+        shown.append(reinterpret_cast<const char*>(utf8), sjdump::put_utf8(cp, utf8));
         i += d.len;
     }
     return shown;
@@ -111,7 +225,9 @@ std::string decoded_one_by_one(const std::string& bytes, text_encoding encoding)
 
 // The text column of code page 932 agrees with decode_char, which the names
 // use, for every pair of bytes: inside a line, and across the edge of a full
-// line, where a lead byte goes on to the next line whatever follows it.
+// line, where a lead byte goes on to the next line when the byte after it
+// is beyond ASCII or makes a character with it, and is U+FFFD on its own
+// line when it is not.
 TEST(text_view, every_pair_of_code_page_932_bytes_reads_as_decode_char_reads_it) {
     for (unsigned first = 0; first < 256; ++first) {
         for (unsigned second = 0; second < 256; ++second) {
@@ -120,8 +236,10 @@ TEST(text_view, every_pair_of_code_page_932_bytes_reads_as_decode_char_reads_it)
                       decoded_one_by_one("a" + pair + "z", SJIS) + "|")
                 << std::hex << first << " " << second;
             const std::string before(11, 'a');
-            const auto* lead = reinterpret_cast<const unsigned char*>(pair.data());
-            bool goes_on = sjdump::decode_char(lead, 1, SJIS).state == sjdump::decoded::cut;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(pair.data());
+            bool lead = sjdump::decode_char(bytes, 1, SJIS).state == sjdump::decoded::cut;
+            bool goes_on = lead && (second >= 0x80 || sjdump::decode_char(bytes, 2, SJIS).state ==
+                                                          sjdump::decoded::ok);
             std::string shown = goes_on ? before + " |" + decoded_one_by_one(pair + "z", SJIS) + "|"
                                         : decoded_one_by_one(before + pair[0], SJIS) + "|" +
                                               decoded_one_by_one(pair.substr(1) + "z", SJIS) + "|";
@@ -149,31 +267,50 @@ TEST(text_view, every_three_bytes_from_0xe0_to_0xef_read_as_decode_char_reads_th
     }
 }
 
-TEST(text_view, the_encoding_is_utf8_by_its_mark_or_by_well_formed_bytes_beyond_ascii) {
+// The encoding of a first block: the byte order mark, else what each
+// reading makes of the bytes beyond ASCII.
+TEST(text_view, the_encoding_is_found_by_the_evidence) {
+    const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"; // 日本語, UTF-8
+    const std::string tekisuto = "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88"; // テキスト
     struct row {
+        const char* name;
         std::string block;
-        bool more_may_follow;
         text_encoding encoding;
     };
     const row rows[] = {
-        {"\xEF\xBB\xBF"
-         "ABC",
-         false, UTF8},
-        {"\xEF\xBB\xBF\x93\xFA", false, UTF8}, // the mark decides
-        {"plain ASCII\r\n", false, SJIS},      // nothing to tell: code page 932
-        {"", false, SJIS},
-        {"\xE6\x97\xA5\xE6\x9C\xAC\r\n", false, UTF8},
-        {"\x93\xFA\x96\x7B\r\n", false, SJIS}, // Shift-JIS is no UTF-8
-        {"\xE6\x97\xA5\x93\xFA", false, SJIS}, // one byte that is no UTF-8 is enough
-        {"AB\xE6\x97", true, UTF8},            // cut by the block's end, more to come
-        {"AB\xE6\x97", false, SJIS},           // the file ends there
-        {"\x82\xA0", false, SJIS},             // あ in Shift-JIS
+        {"mark", "\xEF\xBB\xBF" "ABC", UTF8},
+        {"mark_before_shift_jis", "\xEF\xBB\xBF\x93\xFA", UTF8},
+        {"ascii_alone", "plain ASCII\r\n", SJIS},
+        {"empty", "", SJIS},
+        {"utf8_japanese", nihongo + "\r\n", UTF8},
+        {"utf8_japanese_without_line_end", nihongo, UTF8},
+        {"shift_jis_japanese", "\x93\xFA\x96\x7B\x8C\xEA\r\n", SJIS},
+        {"shift_jis_a", "\x82\xA0", SJIS},
+        // A few stray bytes do not turn a file.
+        {"utf8_with_a_stray_byte", nihongo + "\x93" + tekisuto + "\r\n", UTF8},
+        {"utf8_with_a_stray_byte_first", "\xFF" + nihongo + tekisuto, UTF8},
+        {"shift_jis_with_a_stray_byte", "\x93\xFA\x96\x7B\xFF\x8C\xEA\x82\xCC\r\n", SJIS},
+        // A character cut by the end is no evidence.
+        {"kana_te_su_to", "\xC3\xBD\xC4", SJIS},
+        {"ascii_then_a_cut_character", "AB\xE6\x97", SJIS},
+        // Half-width katakana alone, or two of them, which also make one
+        // two-byte UTF-8 character: code page 932.
+        {"one_kana", "\xB1", SJIS},
+        {"one_kana_that_leads_in_utf8", "\xC3\r\n", SJIS},
+        {"two_kana_that_make_utf8", "\xC3\xBD", SJIS},
+        {"eight_kana_that_make_utf8", "\xC3\xBD\xC3\xBD\xC3\xBD\xC3\xBD\r\n", SJIS},
+        // Two-byte UTF-8 that code page 932 breaks on, and characters of
+        // four bytes alone.
+        {"latin_and_cyrillic", "caf\xC3\xA9 na\xC3\xAFve \xD0\x9F\xD1\x80\xD0\xB8", UTF8},
+        {"four_byte_characters", "\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7", UTF8},
+        // Shift-JIS whose bytes now and then make UTF-8: 語あい.
+        {"shift_jis_that_makes_some_utf8", "\xE8\xAA\x82\xA0\x82\xA2", SJIS},
     };
     for (const row& r : rows) {
         EXPECT_EQ(sjdump::detect_encoding(reinterpret_cast<const unsigned char*>(r.block.data()),
-                                          r.block.size(), r.more_may_follow),
+                                          r.block.size()),
                   r.encoding)
-            << r.block;
+            << r.name;
     }
 }
 

@@ -1,5 +1,7 @@
 // The few calls that differ between Linux and Windows: opening and reading
 // the input file, writing standard output in binary mode, error texts.
+// platform_posix.cpp and platform_windows.cpp make them; CMake builds the
+// one of the system.
 #pragma once
 
 #include <cerrno>

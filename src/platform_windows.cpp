@@ -1,41 +1,35 @@
+// platform.hpp on Windows: the build takes this file or platform_posix.cpp,
+// never both.
 #include "platform.hpp"
 
 #include <cerrno>
+#include <conio.h>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-
-#include "write_error.hpp"
-
-#ifdef _WIN32
-#include <conio.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #include <winternl.h>
-#else
-#include <clocale>
-#include <langinfo.h>
-#include <poll.h>
-#include <unistd.h>
-#endif
+
+#include "write_error.hpp"
 
 namespace sjdump {
 
 namespace {
 
-#ifdef _WIN32
 // The CRT's calls take an unsigned int count; keep each call well inside it.
 constexpr std::size_t MAX_IO_CHUNK = 1U << 30;
 
-int sys_open(const wchar_t* path) { return _wopen(path, _O_RDONLY | _O_BINARY); }
-long sys_read(int fd, unsigned char* buf, std::size_t size) {
-    return _read(fd, buf, static_cast<unsigned>(size < MAX_IO_CHUNK ? size : MAX_IO_CHUNK));
+bool is_directory(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
 }
+
 // Straight to Windows, not through the C run-time's _write: that one (Wine's)
 // fails a short write with EINVAL and no Windows code, so a disk that filled
 // up would have no name. WriteFile tells the bytes taken and Windows' own
 // reason.
-long sys_write(int fd, const unsigned char* buf, std::size_t size) {
+long write_file(int fd, const unsigned char* buf, std::size_t size) {
     auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd)); // EBADF when fd is closed
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
         errno = EBADF;
@@ -49,100 +43,6 @@ long sys_write(int fd, const unsigned char* buf, std::size_t size) {
     }
     return static_cast<long>(written);
 }
-int sys_close(int fd) { return _close(fd); }
-#else
-int sys_open(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
-long sys_read(int fd, unsigned char* buf, std::size_t size) { return read(fd, buf, size); }
-long sys_write(int fd, const unsigned char* buf, std::size_t size) { return write(fd, buf, size); }
-int sys_close(int fd) { return close(fd); }
-#endif
-
-#ifndef _WIN32
-// Waits until fd can take more bytes; false, with errno set, when poll
-// itself fails.
-bool wait_until_writable(int fd) {
-    for (;;) {
-        pollfd ready{fd, POLLOUT, 0};
-        if (poll(&ready, 1, -1) >= 0) return true;
-        if (errno != EINTR) return false;
-    }
-}
-#endif
-
-bool is_directory(int fd) {
-    struct stat info {};
-    return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-} // namespace
-
-void prepare_output(int fd) {
-#ifdef _WIN32
-    _setmode(fd, _O_BINARY);
-#else
-    (void)fd;
-#endif
-}
-
-int open_for_reading(const path_char* path, int& fd) {
-    fd = sys_open(path);
-    if (fd < 0) {
-        int error = errno;
-#ifdef _WIN32
-        // The file system itself is asked: _wstat fails on a trailing
-        // backslash.
-        if (error == EACCES) error = refused_open_error(error, GetFileAttributesW(path));
-#endif
-        return error;
-    }
-    // Linux opens a directory for reading but fails at the first read.
-    if (is_directory(fd)) {
-        sys_close(fd);
-        fd = -1;
-        return EISDIR;
-    }
-    return 0;
-}
-
-long read_some(int fd, unsigned char* buf, std::size_t size) {
-    for (;;) {
-        long n = sys_read(fd, buf, size);
-        if (n >= 0) return n;
-        if (errno != EINTR) return -1;
-    }
-}
-
-long write_some(int fd, const unsigned char* buf, std::size_t size) {
-    for (;;) {
-#ifdef _WIN32
-        // The reason below must be this write's, not an earlier call's.
-        SetLastError(ERROR_SUCCESS);
-#endif
-        long n = sys_write(fd, buf, size);
-        if (n > 0) return n;
-        // Nothing written and no error would loop for ever: a failure too.
-        if (n == 0) {
-            errno = EIO;
-            return -1;
-        }
-#ifdef _WIN32
-        errno = write_error_of(GetLastError(), errno);
-#else
-        // A parent may have made the pipe non-blocking (event-loop
-        // runtimes do): a slow reader is waited for, never a failure.
-        if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (wait_until_writable(fd)) continue;
-            return -1;
-        }
-#endif
-        if (errno != EINTR) return -1;
-    }
-}
-
-void close_file(int fd) { sys_close(fd); }
-
-#ifdef _WIN32
-namespace {
 
 // The 128-bit id where Windows serves it (Windows 8 and later; ReFS needs
 // all of it), else the 64-bit index of the older call, in the same place
@@ -195,7 +95,88 @@ object_kind kind_of(HANDLE file) {
     }
 }
 
+// The length of the longest start of s[0, n) that ends between two UTF-8
+// characters.
+std::size_t whole_characters(const unsigned char* s, std::size_t n) {
+    std::size_t start = n;
+    for (std::size_t back = 0; back < 4 && start > 0; ++back) {
+        unsigned char b = s[--start];
+        if ((b & 0xC0) != 0x80) { // the first byte of the last character
+            std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+            return n - start >= len ? n : start;
+        }
+    }
+    return n;
+}
+
+bool is_console(DWORD which) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+bool parent_is_explorer() {
+    PROCESS_BASIC_INFORMATION info{};
+    if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof info,
+                                  nullptr) < 0) {
+        return false;
+    }
+    auto parent_id = static_cast<DWORD>(info.InheritedFromUniqueProcessId);
+    HANDLE parent = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent_id);
+    if (parent == nullptr) return false;
+    wchar_t image[MAX_PATH * 4];
+    DWORD len = MAX_PATH * 4;
+    bool explorer = QueryFullProcessImageNameW(parent, 0, image, &len) && is_explorer_image(image);
+    CloseHandle(parent);
+    return explorer;
+}
+
 } // namespace
+
+void prepare_output(int fd) { _setmode(fd, _O_BINARY); }
+
+int open_for_reading(const path_char* path, int& fd) {
+    fd = _wopen(path, _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        int error = errno;
+        // The file system itself is asked: _wstat fails on a trailing
+        // backslash.
+        if (error == EACCES) error = refused_open_error(error, GetFileAttributesW(path));
+        return error;
+    }
+    // A directory that opened all the same is refused here, as on Linux.
+    if (is_directory(fd)) {
+        _close(fd);
+        fd = -1;
+        return EISDIR;
+    }
+    return 0;
+}
+
+long read_some(int fd, unsigned char* buf, std::size_t size) {
+    for (;;) {
+        long n = _read(fd, buf, static_cast<unsigned>(size < MAX_IO_CHUNK ? size : MAX_IO_CHUNK));
+        if (n >= 0) return n;
+        if (errno != EINTR) return -1;
+    }
+}
+
+long write_some(int fd, const unsigned char* buf, std::size_t size) {
+    for (;;) {
+        // The reason below must be this write's, not an earlier call's.
+        SetLastError(ERROR_SUCCESS);
+        long n = write_file(fd, buf, size);
+        if (n > 0) return n;
+        // Nothing written and no error would loop for ever: a failure too.
+        if (n == 0) {
+            errno = EIO;
+            return -1;
+        }
+        errno = write_error_of(GetLastError(), errno);
+        if (errno != EINTR) return -1;
+    }
+}
+
+void close_file(int fd) { _close(fd); }
 
 output_facts read_output_facts(int out_fd, int in_fd) {
     output_facts facts;
@@ -212,38 +193,9 @@ output_facts read_output_facts(int out_fd, int in_fd) {
                                   facts.kind == object_kind::file && locks_collide(out, in));
     return facts;
 }
-#else
-namespace {
-
-object_kind kind_of(mode_t mode) {
-    if (S_ISREG(mode)) return object_kind::file;
-    if (S_ISFIFO(mode)) return object_kind::pipe;
-    if (S_ISBLK(mode)) return object_kind::block_device;
-    if (S_ISCHR(mode)) return object_kind::char_device;
-    return object_kind::other;
-}
-
-} // namespace
-
-output_facts read_output_facts(int out_fd, int in_fd) {
-    struct stat in {};
-    struct stat out {};
-    output_facts facts;
-    // Standard output was closed, and the input took its number: there is
-    // no output, and every write fails.
-    if (out_fd == in_fd) return facts;
-    if (fstat(out_fd, &out) != 0 || fstat(in_fd, &in) != 0) return facts;
-    facts.kind = kind_of(out.st_mode);
-    // Two nodes of one block device are one device.
-    facts.is_input = (in.st_dev == out.st_dev && in.st_ino == out.st_ino) ||
-                     (S_ISBLK(in.st_mode) && S_ISBLK(out.st_mode) && in.st_rdev == out.st_rdev);
-    return facts;
-}
-#endif
 
 const char* error_text(int error) { return std::strerror(error); }
 
-#ifdef _WIN32
 view_facts read_view_facts(int fd, const char* variable) {
     view_facts facts;
     facts.asked = asked_view(variable);
@@ -252,24 +204,6 @@ view_facts read_view_facts(int fd, const char* variable) {
     facts.shows_unicode = facts.terminal;
     return facts;
 }
-
-namespace {
-
-// The length of the longest start of s[0, n) that ends between two UTF-8
-// characters.
-std::size_t whole_characters(const unsigned char* s, std::size_t n) {
-    std::size_t start = n;
-    for (std::size_t back = 0; back < 4 && start > 0; ++back) {
-        unsigned char b = s[--start];
-        if ((b & 0xC0) != 0x80) { // the first byte of the last character
-            std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-            return n - start >= len ? n : start;
-        }
-    }
-    return n;
-}
-
-} // namespace
 
 long write_console_text(void* context, const unsigned char* buf, std::size_t size) {
     auto& console = *static_cast<console_text*>(context);
@@ -300,46 +234,6 @@ long write_console_text(void* context, const unsigned char* buf, std::size_t siz
     }
     return static_cast<long>(taken);
 }
-#else
-view_facts read_view_facts(int fd, const char* variable) {
-    view_facts facts;
-    facts.asked = asked_view(variable);
-    facts.terminal = isatty(fd) == 1;
-    // The locale is asked only for a terminal: a run into a pipe does no
-    // locale work.
-    if (facts.terminal && facts.asked == view_asked::unset) {
-        std::setlocale(LC_CTYPE, "");
-        facts.shows_unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    }
-    return facts;
-}
-#endif
-
-#ifdef _WIN32
-namespace {
-
-bool is_console(DWORD which) {
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
-}
-
-bool parent_is_explorer() {
-    PROCESS_BASIC_INFORMATION info{};
-    if (NtQueryInformationProcess(GetCurrentProcess(), ProcessBasicInformation, &info, sizeof info,
-                                  nullptr) < 0) {
-        return false;
-    }
-    auto parent_id = static_cast<DWORD>(info.InheritedFromUniqueProcessId);
-    HANDLE parent = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, parent_id);
-    if (parent == nullptr) return false;
-    wchar_t image[MAX_PATH * 4];
-    DWORD len = MAX_PATH * 4;
-    bool explorer = QueryFullProcessImageNameW(parent, 0, image, &len) && is_explorer_image(image);
-    CloseHandle(parent);
-    return explorer;
-}
-
-} // namespace
 
 start_facts read_start_facts() {
     start_facts facts;
@@ -360,6 +254,5 @@ void wait_for_a_key(const wchar_t* prompt) {
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     _getwch();
 }
-#endif
 
 } // namespace sjdump

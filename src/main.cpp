@@ -42,6 +42,8 @@ int run_process(int argc, sjdump::path_char** argv) {
     choose_view(err, sjdump::STDERR_FD, &err_console);
     int status = sjdump::finish(out, err, sjdump::run(out, err, argc, argv));
 #ifdef _WIN32
+    sjdump::restore_console(out_console);
+    sjdump::restore_console(err_console);
     // Started from Explorer, the console closes when the program ends.
     if (sjdump::waits_for_a_key(sjdump::read_start_facts())) {
         sjdump::wait_for_a_key(

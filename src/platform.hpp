@@ -1,5 +1,7 @@
 // The few calls that differ between Linux and Windows: opening and reading
 // the input file, writing standard output in binary mode, error texts.
+// platform_posix.cpp and platform_windows.cpp make them; CMake builds the
+// one of the system.
 #pragma once
 
 #include <cerrno>
@@ -76,15 +78,36 @@ view_facts read_view_facts(int fd, const char* variable);
 // The view on a Windows console goes out as UTF-16 through WriteConsoleW,
 // whatever the console's code page. The channel hands over UTF-8 in pieces
 // that may end inside a character: that start waits here for the rest.
+// The view's colour escapes, which it alone writes (a file's escape is a
+// mark), are set there as the console's own text attributes: the
+// foreground red or cyan on the console's background, and back to the
+// attributes that the console had before.
 struct console_text {
     int fd = STDOUT_FD;
-    unsigned char pending[4] = {};
+    unsigned char pending[4] = {}; // the start of a character or an escape
     std::size_t pending_len = 0;
+    bool attributes_known = false;
+    std::uint16_t attributes = 0; // the console's own, as found
+    bool coloured = false;        // a colour of the view is set
 };
+
+// The console attributes for the view's escape ESC [ 3 code m, from the
+// console's own: 1 red, 6 cyan, 9 the console's own again.
+inline std::uint16_t console_attributes(std::uint16_t own, unsigned char code) {
+    constexpr std::uint16_t BLUE = 0x1, GREEN = 0x2, RED = 0x4, INTENSITY = 0x8; // FOREGROUND_*
+    auto background = static_cast<std::uint16_t>(own & ~0x0F);
+    if (code == '1') return background | RED | INTENSITY;
+    if (code == '6') return background | GREEN | BLUE;
+    return own;
+}
 
 #ifdef _WIN32
 // A byte_sink write for a console_text context.
 long write_console_text(void* context, const unsigned char* buf, std::size_t size);
+
+// Sets the console's own attributes again, should a write have failed
+// inside a colour of the view.
+void restore_console(console_text& console);
 
 // How the program was started; the parent is looked up only when both
 // standard streams are consoles.

@@ -32,7 +32,7 @@ phase() { # NAME COMMAND...
 
 phase "install what is missing" bash tests/install_deps.sh
 phase "Windows build, its tests under Wine, and the zip" cmake --workflow --preset windows
-phase "Linux build" sh -c 'cmake --preset default -DSJDUMP_WINE_TESTS=ON && cmake --build --preset default'
+phase "Linux build" sh -c 'cmake --preset default -DBUILD_TESTING=ON -DSJDUMP_WINE_TESTS=ON && cmake --build --preset default'
 phase "Linux tests, and the Linux runner against the .exe" ctest --preset default
 phase "ASan and UBSan" cmake --workflow --preset sanitize
 phase "fuzzer" cmake --workflow --preset fuzz

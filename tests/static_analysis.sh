@@ -11,7 +11,12 @@ cd "$(dirname "$0")/.."
 
 [ -f build/default/compile_commands.json ] || cmake --preset default >/dev/null
 echo "clang-tidy"
-clang-tidy --quiet -p build/default src/*.cpp 2> >(grep -v 'warnings generated' >&2)
+# The files of the Linux build: platform_windows.cpp needs Windows' headers.
+sources=()
+for file in src/*.cpp; do
+    [ "$file" = src/platform_windows.cpp ] || sources+=("$file")
+done
+clang-tidy --quiet -p build/default "${sources[@]}" 2> >(grep -v 'warnings generated' >&2)
 echo "cppcheck"
 # Its "information" (cppcheck 2.11 and later say that they limit the
 # analysis of branches, and list the checkers that ran) is no finding.

@@ -1,0 +1,133 @@
+// platform.hpp on Linux (and any POSIX system): the build takes this file
+// or platform_windows.cpp, never both.
+#include "platform.hpp"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sjdump {
+
+namespace {
+
+// Waits until fd can take more bytes; false, with errno set, when poll
+// itself fails.
+bool wait_until_writable(int fd) {
+    for (;;) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (poll(&ready, 1, -1) >= 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+bool is_directory(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+object_kind kind_of(mode_t mode) {
+    if (S_ISREG(mode)) return object_kind::file;
+    if (S_ISFIFO(mode)) return object_kind::pipe;
+    if (S_ISBLK(mode)) return object_kind::block_device;
+    if (S_ISCHR(mode)) return object_kind::char_device;
+    return object_kind::other;
+}
+
+} // namespace
+
+// Linux has no text mode.
+void prepare_output(int /*fd*/) {}
+
+int open_for_reading(const path_char* path, int& fd) {
+    fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    // Linux opens a directory for reading but fails at the first read.
+    if (is_directory(fd)) {
+        close(fd);
+        fd = -1;
+        return EISDIR;
+    }
+    return 0;
+}
+
+long read_some(int fd, unsigned char* buf, std::size_t size) {
+    for (;;) {
+        long n = read(fd, buf, size);
+        if (n >= 0) return n;
+        if (errno != EINTR) return -1;
+    }
+}
+
+long write_some(int fd, const unsigned char* buf, std::size_t size) {
+    for (;;) {
+        long n = write(fd, buf, size);
+        if (n > 0) return n;
+        // Nothing written and no error would loop for ever: a failure too.
+        if (n == 0) {
+            errno = EIO;
+            return -1;
+        }
+        // A parent may have made the pipe non-blocking (event-loop
+        // runtimes do): a slow reader is waited for, never a failure.
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (wait_until_writable(fd)) continue;
+            return -1;
+        }
+        if (errno != EINTR) return -1;
+    }
+}
+
+void close_file(int fd) { close(fd); }
+
+bool is_regular_file(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool seek_to_start(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }
+
+output_facts read_output_facts(int out_fd, int in_fd) {
+    struct stat in {};
+    struct stat out {};
+    output_facts facts;
+    // Standard output was closed, and the input took its number: there is
+    // no output, and every write fails.
+    if (out_fd == in_fd) return facts;
+    if (fstat(out_fd, &out) != 0 || fstat(in_fd, &in) != 0) return facts;
+    facts.kind = kind_of(out.st_mode);
+    // Two nodes of one block device are one device.
+    facts.is_input = (in.st_dev == out.st_dev && in.st_ino == out.st_ino) ||
+                     (S_ISBLK(in.st_mode) && S_ISBLK(out.st_mode) && in.st_rdev == out.st_rdev);
+    return facts;
+}
+
+const char* error_text(int error) { return std::strerror(error); }
+
+view_facts read_view_facts(int fd, const char* variable) {
+    view_facts facts;
+    facts.asked = asked_view(variable);
+    facts.terminal = isatty(fd) == 1;
+    // The locale is asked only for a terminal: a run into a pipe does no
+    // locale work. Its character set alone: the reasons of messages stay
+    // in English, as the rest of each line is.
+    if (facts.terminal && facts.asked == view_asked::unset) {
+        locale_facts locale;
+        const char* name = std::setlocale(LC_CTYPE, "");
+        locale.installed = name != nullptr;
+        if (name == nullptr) name = std::setlocale(LC_CTYPE, nullptr);
+        locale.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        locale.c_locale = std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+        const char* all = std::getenv("LC_ALL");
+        locale.lc_all_set = all != nullptr && *all != 0;
+        facts.shows_unicode = locale_shows_unicode(locale);
+    }
+    return facts;
+}
+
+} // namespace sjdump

@@ -571,7 +571,15 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
          "memo.txt",
          view},
         {{"LC_ALL=C", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", bytes},
-        {{"LC_ALL", "LC_CTYPE", "LANG", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", bytes},
+        // No locale, or one that is not installed: taken as UTF-8. LC_ALL=C
+        // asks for the C locale itself: the bytes.
+        {{"LC_ALL", "LC_CTYPE", "LANG", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", view},
+        {{"LC_ALL", "LC_CTYPE", "LANG=xx_YY.UTF-8", "SJDUMP_VIEW"},
+         stdout_to::terminal,
+         "memo.txt",
+         view},
+        {{"LC_ALL", "LC_CTYPE=POSIX", "LANG", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt",
+         view},
         {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW=bytes"}, stdout_to::terminal, "memo.txt", bytes},
         {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW=TEXT"}, stdout_to::pipe, "memo.txt", bytes},
         {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::pipe, "memo.txt", bytes},
@@ -605,11 +613,178 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
     for (const row& r : rows) {
         run_request req{dir, {r.name}, r.out};
         req.env = r.env;
+        req.env.insert(req.env.end(), {"NO_COLOR=1", "SJDUMP_COLOR", "SJDUMP_ENCODING"});
         run_result result = run_command(req);
         std::string where = (r.out == stdout_to::terminal ? "terminal " : "pipe ") + r.env[0] +
                             " " + r.env.back() + " " + r.name;
         EXPECT_TRUE(result.out == r.shown) << where << "\n" << difference(result.out, r.shown);
         EXPECT_EQ(result.err, "") << where;
+    }
+    fs::remove_all(dir);
+}
+
+// A file whose bytes would clear the screen, set the title, colour the
+// text and write over it, and how the view shows it: a mark for each
+// control byte, nothing that a terminal acts on.
+const std::string EVIL = "safe line\n\x1B[2J\x1B[H\x1B]0;PWNED\x07\x1B[31mRED\x1B[0m\nabc\x08\x08\x08XYZ\n";
+const std::string EVIL_VIEW =
+    " 73 61 66 65 20 6C 69 6E 65 0A" + spaces(8) + "safe line\r\n" +
+    " 1B 5B 32 4A 1B 5B 48 1B 5D 30 3B 50 \u241B[2J\u241B[H\u241B]0;P\r\n"
+    " 57 4E 45 44 07 1B 5B 33 31 6D 52 45 WNED\u2407\u241B[31mRE\r\n"
+    " 44 1B 5B 30 6D 0A" + spaces(20) + "D\u241B[0m\r\n" +
+    " 61 62 63 08 08 08 58 59 5A 0A" + spaces(8) + "abc\u2408\u2408\u2408XYZ\r\n";
+
+// The output without the view's own colour escapes; and whether each of its
+// lines closes every colour it opens.
+std::string without_colour(std::string s) {
+    for (const char* escape : {"\x1B[31m", "\x1B[36m", "\x1B[39m"}) {
+        for (std::size_t at; (at = s.find(escape)) != std::string::npos;) s.erase(at, 5);
+    }
+    return s;
+}
+bool colour_closed_at_each_line_end(const std::string& s) {
+    bool open = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s.compare(i, 5, "\x1B[31m") == 0 || s.compare(i, 5, "\x1B[36m") == 0) open = true;
+        if (s.compare(i, 5, "\x1B[39m") == 0) open = false;
+        if (s[i] == '\n' && open) return false;
+    }
+    return !open;
+}
+
+// Nothing in a file acts on the terminal: no byte below 0x20 but CR and LF
+// comes from it, a right-to-left override shows as a mark and the text in
+// the file's order. On a terminal the marks and the bytes that are no
+// character are in colour, never left open at a line's end; NO_COLOR,
+// TERM=dumb and SJDUMP_COLOR=never turn it off, SJDUMP_COLOR=always turns
+// it on into a pipe, for less -R.
+TEST(view, nothing_in_a_file_acts_on_the_terminal) {
+    if (options().windows) GTEST_SKIP() << "a Linux terminal";
+    fs::path dir = case_dir("view_untrusted");
+    make_fixtures(dir, {file("evil.txt", EVIL), file("rlo.txt", "\xEF\xBB\xBF" "abc\u202Edef\u202C\r\n"),
+                        file("bad.txt", "A\x80\x82\xA0\tB\r\n")});
+    const std::string evil = text_heading("evil.txt", "Shift-JIS") + EVIL_VIEW;
+    const std::string rlo = text_heading("rlo.txt", "UTF-8") +
+                            " EF BB BF 61 62 63 E2 80 AE 64 65 66 abc\u25CCdef\r\n"
+                            " E2 80 AC 0A" + spaces(26) + "\u25CC\r\n";
+    const std::string bad_plain = text_heading("bad.txt", "Shift-JIS") + " 41 80 82 A0 09 42 0A" +
+                                  spaces(17) + "A\uFFFD\u3042\u2409B\r\n";
+    const std::string red = "\x1B[31m", cyan = "\x1B[36m", back = "\x1B[39m";
+    const std::string bad_coloured = text_heading("bad.txt", "Shift-JIS") + " 41 " + red + "80" +
+                                     back + " 82 A0 " + cyan + "09" + back + " 42 0A" +
+                                     spaces(17) + "A" + red + "\uFFFD" + back + "\u3042" + cyan +
+                                     "\u2409" + back + "B\r\n";
+    struct row {
+        std::vector<std::string> env;
+        stdout_to out;
+        std::string name;
+        std::string shown;
+    };
+    const std::vector<std::string> plain_terminal = {"LC_ALL=C.UTF-8", "SJDUMP_VIEW", "TERM=xterm",
+                                                     "NO_COLOR=1", "SJDUMP_COLOR",
+                                                     "SJDUMP_ENCODING"};
+    const std::vector<std::string> colour_terminal = {"LC_ALL=C.UTF-8", "SJDUMP_VIEW",
+                                                      "TERM=xterm",     "NO_COLOR",
+                                                      "SJDUMP_COLOR",   "SJDUMP_ENCODING"};
+    auto with = [](std::vector<std::string> env, const std::string& more) {
+        env.push_back(more);
+        return env;
+    };
+    const row rows[] = {
+        {plain_terminal, stdout_to::terminal, "evil.txt", evil},
+        {plain_terminal, stdout_to::terminal, "rlo.txt", rlo},
+        {plain_terminal, stdout_to::terminal, "bad.txt", bad_plain},
+        {colour_terminal, stdout_to::terminal, "bad.txt", bad_coloured},
+        {with(colour_terminal, "NO_COLOR="), stdout_to::terminal, "bad.txt", bad_coloured},
+        {with(colour_terminal, "TERM=dumb"), stdout_to::terminal, "bad.txt", bad_plain},
+        {with(colour_terminal, "SJDUMP_COLOR=never"), stdout_to::terminal, "bad.txt", bad_plain},
+        {with(colour_terminal, "SJDUMP_VIEW=text"), stdout_to::pipe, "bad.txt", bad_plain},
+        {with(with(colour_terminal, "SJDUMP_VIEW=text"), "SJDUMP_COLOR=always"),
+         stdout_to::pipe,
+         "bad.txt",
+         bad_coloured},
+        // The bytes run has no colour, whatever is asked.
+        {with(with(colour_terminal, "SJDUMP_VIEW=bytes"), "SJDUMP_COLOR=always"),
+         stdout_to::terminal,
+         "bad.txt",
+         heading("bad.txt") + " 41 80 82 A0 09 42 0A" + spaces(17) + "A\x80\x82\xA0\tB\r\n"},
+    };
+    for (const row& r : rows) {
+        run_request req{dir, {r.name}, r.out};
+        req.env = r.env;
+        run_result result = run_command(req);
+        std::string where = r.name + " " + r.env.back();
+        EXPECT_TRUE(result.out == r.shown) << where << "\n" << difference(result.out, r.shown);
+        EXPECT_EQ(result.status, 0) << where;
+    }
+    // In colour: the same screen once the view's own escapes are taken out,
+    // each colour closed on its line, and nothing else below 0x20.
+    run_request req{dir, {"evil.txt"}, stdout_to::terminal};
+    req.env = colour_terminal;
+    run_result coloured = run_command(req);
+    EXPECT_TRUE(without_colour(coloured.out) == evil) << difference(without_colour(coloured.out), evil);
+    EXPECT_TRUE(colour_closed_at_each_line_end(coloured.out));
+    EXPECT_NE(coloured.out.find(" " + cyan + "1B" + back), std::string::npos);
+    EXPECT_NE(coloured.out.find(cyan + "\u241B" + back), std::string::npos);
+    for (char c : without_colour(coloured.out)) {
+        EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\r' || c == '\n')
+            << static_cast<int>(c);
+    }
+    fs::remove_all(dir);
+}
+
+// The encoding of the view: the evidence of the first block, whole even
+// from a pipe that writes it slowly; a file whose start is ASCII alone is
+// read on to its first bytes beyond it (a pipe's is Shift-JIS); the user's
+// choice in SJDUMP_ENCODING. A lead byte whose trail never comes shows its
+// U+FFFD on its own line.
+TEST(view, the_encoding_is_found_by_the_evidence_or_chosen) {
+    if (options().windows) GTEST_SKIP() << "sh and the Linux program's pipes";
+    fs::path dir = case_dir("view_encoding");
+    const std::string ascii(70000, 'a');
+    make_fixtures(dir, {file("late.txt", ascii + "\n\xE6\x97\xA5\n"),
+                        file("te.txt", "\xC3\xBD\xC4"),
+                        file("nihon.txt", "\xE6\x97\xA5\xE6\x9C\xAC\n"),
+                        file("lead.txt", "AAAAAAAAAAA\x81\n"),
+                        file("bom2.txt", "ABCDEFGHIJKL\xEF\xBB\xBF\xE3\x81\x82\n")});
+    struct row {
+        const char* name;
+        std::string script;
+        std::string shown; // the start of the output
+        int status = 0;
+    };
+    const std::string env = "NO_COLOR=1 SJDUMP_VIEW=text SJDUMP_ENCODING= ";
+    const row rows[] = {
+        {"slow_pipe", "(printf 'ABC\\n'; sleep 0.3; printf '\\343\\201\\202\\n') | " + env +
+                          "\"$@\" /dev/stdin",
+         text_heading("/dev/stdin", "UTF-8") + " 41 42 43 0A" + spaces(26) + "ABC\r\n" +
+             " E3 81 82 0A" + spaces(26) + "\u3042\r\n"},
+        {"kana_without_line_end", env + "\"$@\" te.txt",
+         text_heading("te.txt", "Shift-JIS") + " C3 BD C4" + spaces(28) + "\uFF83\uFF7D\uFF84\r\n"},
+        {"ascii_first_file", env + "\"$@\" late.txt", text_heading("late.txt", "UTF-8")},
+        {"ascii_first_pipe", "cat late.txt | " + env + "\"$@\" /dev/stdin",
+         text_heading("/dev/stdin", "Shift-JIS")},
+        {"chosen_shift_jis", "NO_COLOR=1 SJDUMP_VIEW=text SJDUMP_ENCODING=Shift_JIS \"$@\" nihon.txt",
+         text_heading("nihon.txt", "UTF-8")}, // not a name it knows: the rule
+        {"chosen_sjis", "NO_COLOR=1 SJDUMP_VIEW=text SJDUMP_ENCODING=SHIFT-jis \"$@\" nihon.txt",
+         text_heading("nihon.txt", "Shift-JIS") + " E6 97 A5 E6 9C AC 0A" + spaces(17) +
+             "\u8B4C\uFF65\u8B5B\uFF6C\r\n"},
+        {"chosen_utf8", "NO_COLOR=1 SJDUMP_VIEW=text SJDUMP_ENCODING=utf8 \"$@\" te.txt",
+         text_heading("te.txt", "UTF-8") + " C3 BD C4" + spaces(28) + "\u00FD\uFFFD\r\n"},
+        {"bom_past_an_ascii_first_line", env + "\"$@\" bom2.txt",
+         text_heading("bom2.txt", "UTF-8") + " 41 42 43 44 45 46 47 48 49 4A 4B 4C ABCDEFGHIJKL\r\n" +
+             " EF BB BF E3 81 82 0A" + spaces(17) + "\u25CC\u3042\r\n"},
+        {"name_with_c1_and_rlo", env + "\"$@\" \"$(printf 'c1\\302\\23331mred\\342\\200\\256.txt')\"",
+         "Cannot open \"c1?31mred?.txt\": No such file or directory\r\n", 1},
+        {"lead_before_lf_at_the_edge", env + "\"$@\" lead.txt",
+         text_heading("lead.txt", "Shift-JIS") + " 41 41 41 41 41 41 41 41 41 41 41 81 " +
+             "AAAAAAAAAAA\uFFFD\r\n 0A" + spaces(35) + "\r\n"},
+    };
+    for (const row& r : rows) {
+        run_result result = run_script(dir, r.script);
+        EXPECT_EQ(result.out.substr(0, r.shown.size()), r.shown)
+            << r.name << "\n" << difference(result.out.substr(0, r.shown.size()), r.shown);
+        EXPECT_EQ(result.status, r.status) << r.name;
     }
     fs::remove_all(dir);
 }

@@ -1,5 +1,7 @@
 #include "text_view.hpp"
 
+#include "platform.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -339,6 +341,132 @@ TEST(text_view, the_view_is_for_a_terminal_that_shows_it_or_when_asked) {
         facts.shows_unicode = r.shows_unicode;
         EXPECT_EQ(sjdump::shows_text(facts), r.text)
             << (r.variable != nullptr ? r.variable : "(unset)") << r.terminal << r.shows_unicode;
+    }
+}
+
+// Colour in the view alone: on a terminal unless NO_COLOR or TERM=dumb says
+// no; SJDUMP_COLOR decides when it says always or never.
+TEST(text_view, colour_is_for_the_view_on_a_terminal_or_when_asked) {
+    using sjdump::colour_asked;
+    struct row {
+        const char* variable;
+        bool view, terminal, no_color, dumb;
+        bool colour;
+    };
+    const row rows[] = {
+        {nullptr, true, true, false, false, true},     // the view on a terminal
+        {nullptr, false, true, false, false, false},   // the bytes on a terminal
+        {nullptr, true, false, false, false, false},   // the view into a pipe
+        {nullptr, true, true, true, false, false},     // NO_COLOR=1
+        {nullptr, true, true, false, true, false},     // TERM=dumb
+        {"always", true, false, false, false, true},   // ... | less -R
+        {"always", true, true, true, true, true},      // the user's own word wins
+        {"always", false, true, false, false, false},  // never in the bytes
+        {"never", true, true, false, false, false},
+        {"ALWAYS", true, false, false, false, false},  // any other value: the rule
+        {"", true, true, false, false, true},
+    };
+    for (const row& r : rows) {
+        sjdump::colour_facts facts;
+        facts.asked = sjdump::asked_colour(r.variable);
+        facts.view = r.view;
+        facts.terminal = r.terminal;
+        facts.no_color = r.no_color;
+        facts.dumb = r.dumb;
+        EXPECT_EQ(sjdump::shows_colour(facts), r.colour)
+            << (r.variable != nullptr ? r.variable : "(unset)") << r.view << r.terminal
+            << r.no_color << r.dumb;
+    }
+}
+
+TEST(text_view, sjdump_encoding_names_shift_jis_or_utf8_in_any_case_with_or_without_hyphen) {
+    using sjdump::encoding_asked;
+    struct row {
+        const char* variable;
+        encoding_asked asked;
+    };
+    const row rows[] = {
+        {nullptr, encoding_asked::unset},      {"shift-jis", encoding_asked::cp932},
+        {"Shift-JIS", encoding_asked::cp932},  {"SHIFTJIS", encoding_asked::cp932},
+        {"utf-8", encoding_asked::utf8},       {"UTF8", encoding_asked::utf8},
+        {"Utf-8", encoding_asked::utf8},       {"shift_jis", encoding_asked::unset},
+        {"cp932", encoding_asked::unset},      {"", encoding_asked::unset},
+        {"utf-8-sig", encoding_asked::unset},  {"shift-jis-and-more", encoding_asked::unset},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(sjdump::asked_encoding(r.variable), r.asked)
+            << (r.variable != nullptr ? r.variable : "(unset)");
+    }
+}
+
+// A terminal's locale: UTF-8 shows the view; so does a C locale that no
+// one asked for, or a locale that is not installed; LC_ALL=C, or another
+// character set, the bytes.
+TEST(text_view, a_locale_that_says_nothing_is_taken_as_utf8) {
+    struct row {
+        const char* name;
+        bool installed, utf8, c_locale, lc_all_set;
+        bool unicode;
+    };
+    const row rows[] = {
+        {"ja_JP.UTF-8", true, true, false, false, true},
+        {"no variable set", true, false, true, false, true},
+        {"LANG=C", true, false, true, false, true},
+        {"LC_ALL=C", true, false, true, true, false},
+        {"LANG=xx_YY.UTF-8, missing", false, false, true, false, true},
+        {"LC_ALL=xx_YY.UTF-8, missing", false, false, true, true, true},
+        {"ja_JP.eucJP", true, false, false, false, false},
+        {"ja_JP.SJIS", true, false, false, true, false},
+    };
+    for (const row& r : rows) {
+        sjdump::locale_facts facts;
+        facts.installed = r.installed;
+        facts.utf8 = r.utf8;
+        facts.c_locale = r.c_locale;
+        facts.lc_all_set = r.lc_all_set;
+        EXPECT_EQ(sjdump::locale_shows_unicode(facts), r.unicode) << r.name;
+    }
+}
+
+// MSYS2's, Git Bash's and Cygwin's terminals are pipes with these names.
+TEST(text_view, the_pipes_of_msys2_and_cygwin_terminals_are_known_by_name) {
+    struct row {
+        const wchar_t* name;
+        bool terminal;
+    };
+    const row rows[] = {
+        {L"\\msys-dd50a72ab4668b33-pty0-to-master", true},
+        {L"\\cygwin-e022582115c10879-pty12-to-master", true},
+        {L"\\msys-1888ae32e00d56aa-pty3-to-master", true},
+        {L"\\msys-dd50a72ab4668b33-pty0-from-master", false}, // the terminal's input
+        {L"\\msys-dd50a72ab4668b33-pty0-to-master-cyg", false},
+        {L"\\msys--pty0-to-master", false},
+        {L"\\msys-dd50a72ab4668b33-ptyX-to-master", false},
+        {L"\\pipe\\msys-dd50a72ab4668b33-pty0-to-master", false},
+        {L"\\Device\\NamedPipe\\other", false},
+        {L"", false},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(sjdump::names_a_terminal_pipe(r.name), r.terminal)
+            << std::wstring_view(r.name).size();
+    }
+}
+
+// A Windows console shows the view's colours as its own attributes: red or
+// cyan on the console's background, then the console's own again.
+TEST(text_view, the_view_colours_a_console_by_its_own_attributes) {
+    struct row {
+        std::uint16_t own;
+        unsigned char code;
+        std::uint16_t shown;
+    };
+    const row rows[] = {
+        {0x07, '1', 0x0C}, {0x07, '6', 0x03}, {0x07, '9', 0x07}, // grey on black
+        {0xF0, '1', 0xFC}, {0xF0, '6', 0xF3}, {0xF0, '9', 0xF0}, // black on white
+        {0x1E, '1', 0x1C}, {0x1E, '9', 0x1E},                    // yellow on blue
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(sjdump::console_attributes(r.own, r.code), r.shown) << r.own << r.code;
     }
 }
 

@@ -235,9 +235,24 @@ constexpr mark_row MARK_ROWS[] = {
     {0xE0000, 0xE007F, HIDDEN_MARK, char_kind::hidden}, // tags
 };
 
+// For each 16 code points of the Basic Multilingual Plane, whether a row
+// holds any of them: most characters need only this look-up.
+constexpr auto MARKED_SIXTEENS = [] {
+    std::array<std::uint8_t, 0x10000 / 16> marked{};
+    for (const mark_row& row : MARK_ROWS) {
+        for (std::uint32_t cp = row.first; cp <= row.last && cp < 0x10000; ++cp) {
+            marked[cp / 16] = 1;
+        }
+    }
+    return marked;
+}();
+
 } // namespace
 
 shown_char shown_as(std::uint32_t code_point) {
+    if (code_point < 0x10000 && MARKED_SIXTEENS[code_point / 16] == 0) {
+        return {code_point, char_kind::plain};
+    }
     for (const mark_row& row : MARK_ROWS) {
         if (code_point < row.first) break;
         if (code_point <= row.last) {
@@ -300,17 +315,6 @@ std::size_t put_utf8(std::uint32_t code_point, unsigned char* out) {
 
 namespace {
 
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080U;
-constexpr std::uint64_t LOW_BITS = 0x0101010101010101U;
-
-std::size_t printable_in_word(std::uint64_t word) {
-    // A byte's high bit, after the subtraction or the addition, marks one
-    // below 0x20 or DEL; its own marks one beyond ASCII. A borrow or carry
-    // only reaches bytes after a marked one, so the first mark is exact.
-    std::uint64_t marked = (word | (word - 0x20 * LOW_BITS) | (word + LOW_BITS)) & HIGH_BITS;
-    return static_cast<std::size_t>(std::countr_zero(marked)) / 8;
-}
-
 // Copies the printable ASCII at p, up to 8 bytes and no more than left, as
 // one word (what the copy writes past it is overwritten next, or unused),
 // and returns how many bytes it copied. p must be readable for 8 bytes.
@@ -348,8 +352,25 @@ struct kind_marks {
     }
 };
 
+// The mark of a control byte (below 0x20, or DEL) at `where` in the run.
+template <bool COLOUR>
+std::size_t put_control(unsigned char b, unsigned char* at, const kind_marks& marks,
+                        std::size_t where) {
+    shown_char shown = shown_as(b);
+    if (!COLOUR) {
+        // Three bytes, E2 90 xx: one 4-byte store, its last byte overwritten
+        // next, or unused.
+        std::uint32_t packed = 0x90E2U | ((0x80U | (shown.code_point & 0x3FU)) << 16);
+        std::memcpy(at, &packed, 4);
+        return 3;
+    }
+    marks.mark(where, 1, shown.kind);
+    return put_marked(shown, true, at);
+}
+
 // The text of a line in UTF-8: the decoder is inlined here. run must be
 // readable for VIEW_READS_PAST bytes past its end.
+template <bool COLOUR>
 std::size_t show_utf8(text_column& column, const unsigned char* run, std::size_t n,
                       bool cut_may_go_on, unsigned char* out, const kind_marks& marks) {
     std::size_t at = 0;
@@ -362,17 +383,17 @@ std::size_t show_utf8(text_column& column, const unsigned char* run, std::size_t
                 i += printable;
                 continue;
             }
-            shown_char shown = shown_as(b);
-            at += put_marked(shown, column.colour, out + at);
-            marks.mark(i, 1, shown.kind);
+            at += put_control<COLOUR>(b, out + at, marks, i);
             ++i;
             continue;
         }
         // So is a well-formed character of three bytes whose first byte
-        // allows any two continuation bytes and whose first two bytes lead
-        // to no mark: kana and kanji among them.
-        if (((b >= 0xE4 && b <= 0xEC) || b == 0xEE || (b == 0xE3 && run[i + 1] != 0x85)) &&
-            i + 2 < n && continues(run[i + 1]) && continues(run[i + 2])) {
+        // allows any two continuation bytes (not 0xE0 and 0xED) and that is
+        // no mark: kana and kanji among them.
+        if (b >= 0xE1 && b != 0xED && b <= 0xEF && i + 2 < n && continues(run[i + 1]) &&
+            continues(run[i + 2]) &&
+            MARKED_SIXTEENS[((b & 0x0FU) << 8) | ((run[i + 1] & 0x3FU) << 2) |
+                            ((run[i + 2] & 0x3FU) >> 4)] == 0) {
             std::memcpy(out + at, run + i, 3);
             at += 3;
             i += 3;
@@ -381,7 +402,7 @@ std::size_t show_utf8(text_column& column, const unsigned char* run, std::size_t
         decoded d = decode_utf8(run + i, n - i);
         if (d.state == decoded::cut && cut_may_go_on) {
             // Shown on the next line; a space here for each of its bytes.
-            column.carry.len = n - i;
+            column.carry.len = static_cast<std::uint8_t>(n - i);
             std::memcpy(column.carry.bytes.data(), run + i, column.carry.len);
             std::memset(out + at, ' ', column.carry.len);
             return at + column.carry.len;
@@ -392,7 +413,7 @@ std::size_t show_utf8(text_column& column, const unsigned char* run, std::size_t
         } else if (!(d.code_point == BYTE_ORDER_MARK && column.at_start && i == 0)) {
             // A byte order mark at the file's start says how the file is
             // read, as the file line does; anywhere else it is a mark.
-            at += put_marked(shown, column.colour, out + at);
+            at += put_marked(shown, COLOUR, out + at);
             marks.mark(i, d.len, shown.kind);
         }
         i += d.len;
@@ -409,16 +430,23 @@ constexpr std::uint32_t packed_utf8(std::uint32_t cp) {
            (3U << 24);
 }
 
-// Each half-width katakana, read alone.
-constexpr auto CP932_KANA = [] {
-    std::array<std::uint32_t, 256> kana{};
-    for (unsigned b = 0xA1; b <= 0xDF; ++b) kana[b] = packed_utf8(0xFF61 + (b - 0xA1));
-    return kana;
+constexpr std::uint32_t PACKED_PLACEHOLDER = packed_utf8(PLACEHOLDER);
+
+// Each byte beyond ASCII read alone: a half-width katakana, else U+FFFD (a
+// lead byte whose pair is no character, and the bytes that are none).
+constexpr auto CP932_SINGLES = [] {
+    std::array<std::uint32_t, 256> singles{};
+    for (unsigned b = 0x80; b < 0x100; ++b) {
+        bool kana = b >= 0xA1 && b <= 0xDF;
+        singles[b] = kana ? packed_utf8(0xFF61 + (b - 0xA1)) : PACKED_PLACEHOLDER;
+    }
+    return singles;
 }();
 
 // The text of a line in code page 932: decode_cp932 as table look-ups, with
 // one test for ASCII and one for a pair that is a character. run must be
 // readable for VIEW_READS_PAST bytes past its end.
+template <bool COLOUR>
 std::size_t show_cp932(text_column& column, const unsigned char* run, std::size_t n,
                        bool cut_may_go_on, unsigned char* out, const kind_marks& marks) {
     const unsigned char* p = run;
@@ -432,21 +460,23 @@ std::size_t show_cp932(text_column& column, const unsigned char* run, std::size_
                 p += printable;
                 continue;
             }
-            shown_char shown = shown_as(*p);
-            at += put_marked(shown, column.colour, at);
-            marks.mark(static_cast<std::size_t>(p - run), 1, shown.kind);
+            at += put_control<COLOUR>(*p, at, marks, static_cast<std::size_t>(p - run));
             ++p;
             continue;
         }
         const unsigned char* first = p;
         unsigned b = *p++;
-        std::uint32_t shown = CP932_KANA[b];
+        std::uint32_t shown;
         if (p != end) {
-            if (std::uint32_t cp = CP932_PAIRS[CP932_ROWS[b] + *p]; cp != 0) {
+            std::uint32_t cp = CP932_PAIRS[CP932_ROWS[b] + *p];
+            if (cp != 0) {
                 shown = packed_utf8(cp);
                 ++p;
-            } else if (CP932_ROWS[b] != 0 && *p >= 0x80) {
-                ++p; // a lead byte and a byte beyond ASCII that make no character: one placeholder
+            } else {
+                // A lead byte and a byte beyond ASCII that make no
+                // character: one placeholder.
+                if (CP932_ROWS[b] != 0 && *p >= 0x80) ++p;
+                shown = CP932_SINGLES[b];
             }
         } else if (cut_may_go_on && CP932_ROWS[b] != 0) {
             // The line's last byte, cut from its trail: shown on the next
@@ -455,9 +485,11 @@ std::size_t show_cp932(text_column& column, const unsigned char* run, std::size_
             column.carry.len = 1;
             *at++ = ' ';
             break;
+        } else {
+            shown = CP932_SINGLES[b];
         }
-        if (shown == 0) {
-            at += put_marked(BROKEN, column.colour, at);
+        if (COLOUR && shown == PACKED_PLACEHOLDER) {
+            at += put_marked(BROKEN, true, at);
             marks.mark(static_cast<std::size_t>(first - run), static_cast<std::size_t>(p - first),
                        char_kind::broken);
             continue;
@@ -470,40 +502,48 @@ std::size_t show_cp932(text_column& column, const unsigned char* run, std::size_
 
 } // namespace
 
-std::size_t printable_prefix(const unsigned char* p, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        std::size_t printable = printable_in_word(word);
-        i += printable;
-        if (printable < 8) break;
-    }
-    return i < n ? i : n;
-}
+namespace {
 
-std::size_t view_text(text_column& column, const view_line_bytes& line, std::size_t len,
+// The text of a line, the carried bytes and the line's read as one run;
+// in colour, the kinds of the line's bytes too.
+template <bool COLOUR>
+std::size_t show_text(text_column& column, const view_line_bytes& line, std::size_t len,
                       bool cut_may_go_on, unsigned char* out, char_kind* kinds) {
-    // The carried bytes and the line's, read as one run.
     std::array<unsigned char, 3 + 12 + VIEW_READS_PAST> joined; // NOLINT: filled before it is read
     const unsigned char* run = line.data();
     std::size_t n = len;
     view_carry& carry = column.carry;
+    // Should this line cut a character, and the next byte show it to be
+    // none, the line is shown again from here.
+    column.cut_line_carry = carry;
+    column.cut_line_at_start = column.at_start;
     kind_marks marks{kinds, carry.len};
-    if (kinds != nullptr) std::fill_n(kinds, len, char_kind::plain);
+    if (COLOUR) std::fill_n(kinds, len, char_kind::plain);
     if (carry.len > 0) {
         std::memcpy(joined.data(), carry.bytes.data(), carry.len);
         std::memcpy(joined.data() + carry.len, line.data(), len);
         std::memset(joined.data() + carry.len + len, 0, VIEW_READS_PAST);
         run = joined.data();
-        n = carry.len + len;
+        n = std::size_t{carry.len} + len;
         carry.len = 0;
     }
     std::size_t shown = column.encoding == text_encoding::utf8
-                            ? show_utf8(column, run, n, cut_may_go_on, out, marks)
-                            : show_cp932(column, run, n, cut_may_go_on, out, marks);
+                            ? show_utf8<COLOUR>(column, run, n, cut_may_go_on, out, marks)
+                            : show_cp932<COLOUR>(column, run, n, cut_may_go_on, out, marks);
     column.at_start = false;
     return shown;
+}
+
+} // namespace
+
+std::size_t view_text(text_column& column, const view_line_bytes& line, std::size_t len,
+                      bool cut_may_go_on, unsigned char* out) {
+    return show_text<false>(column, line, len, cut_may_go_on, out, nullptr);
+}
+
+std::size_t view_coloured_text(text_column& column, const view_line_bytes& line, std::size_t len,
+                               bool cut_may_go_on, unsigned char* out, char_kind* kinds) {
+    return show_text<true>(column, line, len, cut_may_go_on, out, kinds);
 }
 
 } // namespace sjdump

@@ -11,8 +11,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace sjdump {
@@ -139,7 +141,7 @@ std::size_t hide_marked_characters(unsigned char* text, std::size_t len);
 // the next line.
 struct view_carry {
     std::array<unsigned char, 3> bytes{};
-    std::size_t len = 0;
+    std::uint8_t len = 0;
 };
 
 // The view's text column from one line to the next: how it is read and
@@ -149,7 +151,18 @@ struct text_column {
     bool colour = false;  // marks and placeholders in colour, for a terminal
     bool at_start = true; // no line yet: a byte order mark here shows nothing
     view_carry carry;
+    // How the line that cut the carried character found the column, so
+    // that it can be shown again (see show_cut_line_again).
+    bool cut_line_at_start = false;
+    view_carry cut_line_carry;
 };
+
+// Makes the column as the line that cut the carried character found it,
+// for that line to be shown again as one that nothing follows.
+inline void show_cut_line_again(text_column& column) {
+    column.carry = column.cut_line_carry;
+    column.at_start = column.cut_line_at_start;
+}
 
 // Whether the character carried from the line before can still be whole,
 // or be one placeholder with bytes of the next line, once the next line's
@@ -182,14 +195,37 @@ inline constexpr std::size_t VIEW_TEXT_ROOM = (2 * SGR_LEN + 3) * (12 + 3) + 8;
 // column's carry holds the start of a character from the line before, and
 // takes the start of one that this line's end cuts when the next line may
 // go on with it (cut_may_go_on: a full line); else such bytes are a
-// placeholder. When kinds is given, kinds[k] says how the line's byte k was
-// shown (for the colour of its cell).
+// placeholder. No colour: the column's is for view_coloured_text.
 std::size_t view_text(text_column& column, const view_line_bytes& line, std::size_t len,
-                      bool cut_may_go_on, unsigned char* out, char_kind* kinds = nullptr);
+                      bool cut_may_go_on, unsigned char* out);
 
-// The length of the printable ASCII (0x20 to 0x7E) at p, up to n; p must
-// be readable for 8 bytes past each 8 it looks at.
-std::size_t printable_prefix(const unsigned char* p, std::size_t n);
+// The same in colour; kinds[k] says how the line's byte k was shown, for
+// the colour of its cell.
+std::size_t view_coloured_text(text_column& column, const view_line_bytes& line, std::size_t len,
+                               bool cut_may_go_on, unsigned char* out, char_kind* kinds);
+
+// How many of the 8 bytes in word, first byte lowest, are printable ASCII
+// (0x20 to 0x7E) before the first that is not.
+inline std::size_t printable_in_word(std::uint64_t word) {
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080U;
+    constexpr std::uint64_t LOW_BITS = 0x0101010101010101U;
+    // A byte's high bit after the subtraction marks one below 0x20, or
+    // 0xA0 and above; after the addition, DEL and 0x80 to 0xFE. A borrow
+    // (from a byte below 0x20) or a carry (from 0xFF) only reaches bytes
+    // after a marked one, so the first mark is exact.
+    std::uint64_t marked = ((word - 0x20 * LOW_BITS) | (word + LOW_BITS)) & HIGH_BITS;
+    return static_cast<std::size_t>(std::countr_zero(marked)) / 8;
+}
+
+// Whether the first n bytes of a dump line are printable ASCII.
+inline bool printable_line(const view_line_bytes& line, std::size_t n) {
+    std::uint64_t first, second;
+    std::memcpy(&first, line.data(), 8);
+    std::memcpy(&second, line.data() + 8, 8);
+    std::size_t printable = printable_in_word(first);
+    if (printable == 8) printable += printable_in_word(second);
+    return printable >= n;
+}
 
 // Appends the UTF-8 of a code point at out and returns the bytes written.
 std::size_t put_utf8(std::uint32_t code_point, unsigned char* out);

@@ -46,6 +46,22 @@ inline unsigned char* put_coloured_cells(unsigned char* room, const view_line_by
     return at + (column - 3 * len);
 }
 
+// The cells, filler and text of a line in colour, for a terminal: out of
+// the dump loop, which stays as small as the bytes run's. Returns the end.
+[[gnu::noinline]] inline unsigned char* put_coloured_line(unsigned char* room,
+                                                          const view_line_bytes& line,
+                                                          std::size_t len, std::size_t text_len,
+                                                          std::size_t text_column_at,
+                                                          text_column& column, bool full) {
+    std::array<char_kind, BYTES_PER_LINE> kinds{};
+    std::array<unsigned char, VIEW_TEXT_ROOM> text; // NOLINT: written before it is read
+    std::size_t shown =
+        view_coloured_text(column, line, text_len, full, text.data(), kinds.data());
+    unsigned char* at = put_coloured_cells(room, line, len, kinds.data(), text_column_at);
+    std::memcpy(at, text.data(), shown);
+    return at + shown;
+}
+
 // Closes the open line at room, whose len bytes are in line: the filler up
 // to its text column (column 39 after its LF, column 38 when it is full or
 // the input ended), the text and CR LF. `last`: no line follows, so a
@@ -57,7 +73,7 @@ inline void close_view_line(output_channel& out, unsigned char* room, const view
     std::size_t text_column_at = at_lf ? TEXT_COLUMN_AT_LF : TEXT_COLUMN_FULL;
     bool full = len == BYTES_PER_LINE && !at_lf && !last;
     unsigned char* at = room + text_column_at;
-    if (ascii && column.carry.len == 0 && printable_prefix(line.data(), text_len) == text_len) {
+    if (ascii && column.carry.len == 0 && printable_line(line, text_len)) {
         // Printable ASCII alone, nothing carried in: the text is the bytes,
         // copied whole (what lies behind its end is overwritten next), and
         // nothing is coloured. A filler of one fixed length, which the
@@ -71,12 +87,7 @@ inline void close_view_line(output_channel& out, unsigned char* room, const view
         std::memset(room + 3 * len, ' ', TEXT_COLUMN_AT_LF);
         at += view_text(column, line, text_len, full, at);
     } else {
-        std::array<char_kind, BYTES_PER_LINE> kinds{};
-        std::array<unsigned char, VIEW_TEXT_ROOM> text; // NOLINT: written before it is read
-        std::size_t shown = view_text(column, line, text_len, full, text.data(), kinds.data());
-        at = put_coloured_cells(room, line, len, kinds.data(), text_column_at);
-        std::memcpy(at, text.data(), shown);
-        at += shown;
+        at = put_coloured_line(room, line, len, text_len, text_column_at, column, full);
     }
     *at++ = CR;
     *at++ = LF;
@@ -88,10 +99,10 @@ inline void close_view_line(output_channel& out, unsigned char* room, const view
 // closed again as one that nothing follows, so that its U+FFFD stands on
 // it. The line is still in the buffer, in the room made for it (no room
 // has been made since), and its bytes are still in `line`.
-inline void close_again_as_last(output_channel& out, unsigned char* room,
-                                const view_line_bytes& line, text_column& column,
-                                const text_column& before) {
-    column = before;
+[[gnu::noinline]] inline void close_again_as_last(output_channel& out, unsigned char* room,
+                                                   const view_line_bytes& line,
+                                                   text_column& column) {
+    show_cut_line_again(column);
     out.used = static_cast<std::size_t>(room - out.buf.data());
     close_view_line(out, room, line, BYTES_PER_LINE, false, false, column, true);
 }
@@ -109,13 +120,12 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
                             text_column column) {
     static_assert(sizeof(view_line_bytes) >= BYTES_PER_LINE + VIEW_READS_PAST);
     view_line_bytes line{};
-    text_column before;           // the column as the line before found it
     unsigned char* room = nullptr; // the line before's room, then this line's
     bool ended = false;
     int c = 0;
     while (!ended && (c = next_byte(in, at)) != END_OF_INPUT) {
         if (column.carry.len > 0 && !carry_goes_on(column, static_cast<unsigned char>(c))) {
-            close_again_as_last(out, room, line, column, before);
+            close_again_as_last(out, room, line, column);
         }
         room = reserve(out, VIEW_LINE_ROOM);
         if (room == nullptr) return false;
@@ -143,11 +153,10 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
                 break;
             }
         }
-        before = column;
         // A last line that has no LF is closed like a full one.
         close_view_line(out, room, line, len, at_lf, any < 0x80, column, false);
     }
-    if (column.carry.len > 0 && !out.failed) close_again_as_last(out, room, line, column, before);
+    if (column.carry.len > 0 && !out.failed) close_again_as_last(out, room, line, column);
     return !out.failed;
 }
 

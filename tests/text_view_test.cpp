@@ -24,27 +24,28 @@ std::string view_lines(const std::vector<std::pair<std::string, bool>>& lines,
     sjdump::text_column column;
     column.encoding = encoding;
     column.colour = colour;
-    sjdump::text_column before;
     std::vector<std::string> shown;
     auto show = [&](const std::string& bytes, bool full) {
         sjdump::view_line_bytes line{};
         std::memcpy(line.data(), bytes.data(), bytes.size());
         unsigned char out[sjdump::VIEW_TEXT_ROOM];
-        std::size_t n = sjdump::view_text(column, line, bytes.size(), full, out);
+        std::array<sjdump::char_kind, 12> kinds{};
+        std::size_t n = colour ? sjdump::view_coloured_text(column, line, bytes.size(), full, out,
+                                                            kinds.data())
+                               : sjdump::view_text(column, line, bytes.size(), full, out);
         return std::string(reinterpret_cast<const char*>(out), n);
     };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& [bytes, full] = lines[i];
         if (column.carry.len > 0 && !bytes.empty() &&
             !sjdump::carry_goes_on(column, static_cast<unsigned char>(bytes[0]))) {
-            column = before;
+            sjdump::show_cut_line_again(column);
             shown.back() = show(lines[i - 1].first, false);
         }
-        before = column;
         shown.push_back(show(bytes, full));
     }
     if (column.carry.len > 0) {
-        column = before;
+        sjdump::show_cut_line_again(column);
         shown.back() = show(lines.back().first, false);
     }
     std::string joined;

@@ -72,6 +72,22 @@ TEST(text_view, each_line_shows_whole_characters) {
          {{"\xC0\xAF\xED\xA0\x80"s, false}},
          ff + ff + ff + ff + ff + "|"},
         {"invalid_bytes", UTF8, {{"\xFE\xFF\xF5"s, false}}, ff + ff + ff + "|"},
+        // F5 would lead a character beyond U+10FFFF: no lead, so each byte
+        // of the four is a U+FFFD of its own.
+        {"f5_leads_nothing",
+         UTF8,
+         {{"A\xF5\x80\x80\x80Z"s, false}},
+         "A" + ff + ff + ff + ff + "Z|"},
+        // The first and the last character of each length, written back
+        // as the same bytes.
+        {"first_of_each_length",
+         UTF8,
+         {{"\xC2\x80\xE0\xA0\x80"s, false}, {"\xF0\x90\x80\x80"s, false}},
+         "\xC2\x80\xE0\xA0\x80|\xF0\x90\x80\x80|"},
+        {"last_of_each_length",
+         UTF8,
+         {{"\xDF\xBF\xEF\xBF\xBF"s, false}, {"\xF4\x8F\xBF\xBF"s, false}},
+         "\xDF\xBF\xEF\xBF\xBF|\xF4\x8F\xBF\xBF|"},
         {"cut_at_end_of_input", UTF8, {{"A\xE6\x97"s, false}}, "A" + ff + "|"},
     };
     for (const row& r : rows) EXPECT_EQ(view_lines(r.lines, r.encoding), r.shown) << r.name;
@@ -168,6 +184,9 @@ TEST(text_view, the_encoding_is_utf8_by_its_mark_or_by_well_formed_bytes_beyond_
         {"AB\xE6\x97", true, UTF8},            // cut by the block's end, more to come
         {"AB\xE6\x97", false, SJIS},           // the file ends there
         {"\x82\xA0", false, SJIS},             // あ in Shift-JIS
+        // Characters of two bytes, and of four, count as much as those of three.
+        {"caf\xC3\xA9 na\xC3\xAFve \xD0\x9F\xD1\x80\xD0\xB8", false, UTF8}, // café naïve При
+        {"\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7", false, UTF8},                  // U+1F600 U+20BB7
     };
     for (const row& r : rows) {
         EXPECT_EQ(sjdump::detect_encoding(reinterpret_cast<const unsigned char*>(r.block.data()),

@@ -553,12 +553,16 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
     make_fixtures(dir, {file("memo.txt", MEMO), file("\u65E5\u8A18.txt", NOTE),
                         file("\x93\xFA\x0A.txt", ""), file("cut.txt", "ABCDEFGHIJK\x93"),
                         file("cut8.txt", "\xEF\xBB\xBF"
-                                         "ABCDEFG\xE6\x97")});
+                                         "ABCDEFG\xE6\x97"),
+                        file("tail8.txt", "\xEF\xBB\xBF\n\u3042\u3044\u3046\nab\xE3\x81"),
+                        file("carried.txt", "ABCDEFGHIJK\x95\\ABC\r\n"), file("80.txt", "\x80"),
+                        file("lead_lf.txt", "ABCDEFGHIJ\x93\n\xFA\x96\x7B")});
     struct row {
         std::vector<std::string> env;
         stdout_to out;
         std::string name;
         std::string shown;
+        int status = 0;
     };
     const std::string view = text_heading("memo.txt", "Shift-JIS") + MEMO_VIEW;
     const std::string bytes = heading("memo.txt") + MEMO_BYTES;
@@ -580,7 +584,10 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
          stdout_to::terminal,
          "\u65E5\u8A18.txt",
          text_heading("\u65E5\u8A18.txt", "UTF-8") + NOTE_VIEW},
-        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\u7121.txt", missing},
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\u7121.txt", missing, 1},
+        // The reason stays in English, as the rest of the line (and the
+        // .exe's) is: the locale is asked for its characters alone.
+        {{"LC_ALL=ja_JP.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\u7121.txt", missing, 1},
         // A character that the end of the file cuts at the edge of a full
         // last line is one U+FFFD, as at the end of any last line.
         {{"LC_ALL=C", "SJDUMP_VIEW=text"},
@@ -593,14 +600,53 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
          "cut8.txt",
          text_heading("cut8.txt", "UTF-8") +
              " EF BB BF 41 42 43 44 45 46 47 E6 97 ABCDEFG\uFFFD\r\n"},
+        // A character that a last line cuts is read from that line alone,
+        // never with bytes that the line before left behind it.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "tail8.txt",
+         text_heading("tail8.txt", "UTF-8") + " EF BB BF 0A" + spaces(26) + "\r\n" +
+             " E3 81 82 E3 81 84 E3 81 86 0A" + spaces(8) + "\u3042\u3044\u3046\r\n" +
+             " 61 62 E3 81" + spaces(25) + "ab\uFFFD\r\n"},
+        // A line of ASCII alone still ends the character that the line
+        // before began: 95 5C is one kanji.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "carried.txt",
+         text_heading("carried.txt", "Shift-JIS") +
+             " 41 42 43 44 45 46 47 48 49 4A 4B 95 ABCDEFGHIJK \r\n" + " 5C 41 42 43 0A" +
+             spaces(23) + "\u8868ABC\r\n"},
+        // 0x80 is no character, though no byte of its line is above it.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "80.txt",
+         text_heading("80.txt", "Shift-JIS") + " 80" + spaces(34) + "\uFFFD\r\n"},
+        // A line closed by its LF as its 12th byte is not full: its lead
+        // byte is no character, and the next line starts afresh.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "lead_lf.txt",
+         text_heading("lead_lf.txt", "Shift-JIS") +
+             " 41 42 43 44 45 46 47 48 49 4A 93 0A  ABCDEFGHIJ\uFFFD\r\n" + " FA 96 7B" +
+             spaces(28) + "\u5759{\r\n"},
+        // A read error fails the view's run as it fails the bytes'.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "/proc/self/mem",
+         text_heading("/proc/self/mem", "Shift-JIS") +
+             "Cannot read \"/proc/self/mem\": Input/output error\r\n",
+         1},
         // A name that is not UTF-8 is read as code page 932; a control byte
         // is '?' as ever.
-        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\x93\xFA\x0A.txt",
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"},
+         stdout_to::terminal,
+         "\x93\xFA\x0A.txt",
          text_heading("\u65E5?.txt", "Shift-JIS")},
         {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"},
          stdout_to::pipe,
          "\u7121.txt",
-         "Cannot open \"\x96\xB3.txt\": No such file or directory\r\n"},
+         "Cannot open \"\x96\xB3.txt\": No such file or directory\r\n",
+         1},
     };
     for (const row& r : rows) {
         run_request req{dir, {r.name}, r.out};
@@ -609,6 +655,7 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
         std::string where = (r.out == stdout_to::terminal ? "terminal " : "pipe ") + r.env[0] +
                             " " + r.env.back() + " " + r.name;
         EXPECT_TRUE(result.out == r.shown) << where << "\n" << difference(result.out, r.shown);
+        EXPECT_EQ(result.status, r.status) << where;
         EXPECT_EQ(result.err, "") << where;
     }
     fs::remove_all(dir);

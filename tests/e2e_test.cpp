@@ -708,6 +708,28 @@ TEST(view, the_windows_console_shows_the_view_on_any_code_page) {
     fs::remove_all(dir);
 }
 
+// sjdump 無.txt >> 無.txt with standard error on a terminal that shows
+// UTF-8, standard output the file: the refusal names the file in
+// characters, by standard error's own facts. script(1) gives the terminal;
+// the .exe's console is Wine's on that terminal, and the redirection cmd's.
+TEST(view, standard_error_on_a_terminal_shows_the_view_whatever_standard_output_is) {
+    if (ON_WINDOWS_ITSELF) GTEST_SKIP() << "script(1) gives the terminal";
+    fs::path dir = case_dir("view_on_error_terminal");
+    make_fixtures(dir, {file("\u7121.txt", "AB\r\n")});
+    const std::string& first = options().command.front();
+    std::string line =
+        options().windows
+            ? "'" + first + "' cmd /c \"" + windows_program() + " \u7121.txt >> \u7121.txt\""
+            : "LC_ALL=C.UTF-8 '" + first + "' \u7121.txt >> \u7121.txt";
+    make_fixtures(dir, {file("run.sh", line + "\n")});
+    run_result r = run_script(dir, "script -qec 'sh run.sh' /dev/null");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(screen_lines(r.out), "Cannot open \"\u7121.txt\": Input file is the output file\n")
+        << shown(r.out);
+    EXPECT_EQ(read_file(dir / native_path("\u7121.txt")), "AB\r\n");
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(table, e2e, ::testing::ValuesIn(cases_for_this_platform()),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -708,6 +708,45 @@ TEST(view, the_windows_console_shows_the_view_on_any_code_page) {
     fs::remove_all(dir);
 }
 
+// A view longer than one write to the console (8 KiB of UTF-8 at a time),
+// whose edge falls inside a character: every line reaches the console, and
+// the character that the edge cuts comes whole. The first lines' lengths
+// are chosen, from the output expected, so that byte 8192 is inside a kana.
+TEST(view, the_windows_console_takes_a_long_view_whole) {
+    if (!options().windows || ON_WINDOWS_ITSELF) GTEST_SKIP() << "the .exe under Wine";
+    std::string text, view;
+    for (std::size_t tried = 0; tried < 6 * 9 && text.empty(); ++tried) {
+        // A first line of 0 to 8 letters moves the rest by a byte each, and
+        // an empty line by 40 bytes.
+        std::size_t empty_lines = tried / 9, letters = tried % 9;
+        std::string bytes = "\xEF\xBB\xBF" + std::string(letters, 'x') + "\n";
+        std::string shown = text_heading("long.txt", "UTF-8") + " EF BB BF";
+        for (std::size_t i = 0; i < letters; ++i) shown += " 78";
+        shown += " 0A" + spaces(38 - 3 * (letters + 4)) + std::string(letters, 'x') + "\r\n";
+        for (std::size_t i = 0; i < empty_lines; ++i) {
+            bytes += "\n";
+            shown += " 0A" + spaces(35) + "\r\n";
+        }
+        for (int i = 0; i < 250; ++i) {
+            bytes += "\u3042\u3044\u3046\n";
+            shown += " E3 81 82 E3 81 84 E3 81 86 0A" + spaces(8) + "\u3042\u3044\u3046\r\n";
+        }
+        if ((static_cast<unsigned char>(shown[8192]) & 0xC0) != 0x80) continue;
+        text = bytes;
+        view = shown;
+    }
+    ASSERT_FALSE(text.empty()) << "no first lines put a kana across byte 8192";
+    fs::path dir = case_dir("view_windows_long");
+    make_fixtures(dir, {file("long.txt", text)});
+    run_request req{dir, {"long.txt"}, stdout_to::terminal};
+    req.env = {"SJDUMP_VIEW"};
+    run_result r = run_command(req);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(screen_lines(r.out) == screen_lines(view))
+        << difference(screen_lines(r.out), screen_lines(view));
+    fs::remove_all(dir);
+}
+
 // sjdump 無.txt >> 無.txt with standard error on a terminal that shows
 // UTF-8, standard output the file: the refusal names the file in
 // characters, by standard error's own facts. script(1) gives the terminal;

@@ -396,6 +396,11 @@ TEST(self_output, a_dump_into_its_own_input_is_refused_and_leaves_it_as_it_was) 
             // A device read into a file: an ordinary dump.
             {true, "NUL >> g.txt", text, other + heading("NUL"), "", 0},
             {false, "\"$@\" f.txt >> g.txt", text, other + dump, "", 0},
+            // A Unix shell's redirection into the input: its handle names no
+            // volume, so the identities prove nothing, and the lock that is
+            // asked then is not kept out by the other handle, which takes
+            // none. The program can't tell it from another file, and dumps.
+            {false, "\"$@\" f.txt >> f.txt", text + dump, other, "", 0},
         };
     } else {
         rows = {

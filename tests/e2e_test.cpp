@@ -396,6 +396,11 @@ TEST(self_output, a_dump_into_its_own_input_is_refused_and_leaves_it_as_it_was) 
             // A device read into a file: an ordinary dump.
             {true, "NUL >> g.txt", text, other + heading("NUL"), "", 0},
             {false, "\"$@\" f.txt >> g.txt", text, other + dump, "", 0},
+            // A Unix shell's redirection into the input: its handle names no
+            // volume, so the identities prove nothing, and the lock that is
+            // asked then is not kept out by the other handle, which takes
+            // none. The program can't tell it from another file, and dumps.
+            {false, "\"$@\" f.txt >> f.txt", text + dump, other, "", 0},
         };
     } else {
         rows = {
@@ -553,12 +558,16 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
     make_fixtures(dir, {file("memo.txt", MEMO), file("\u65E5\u8A18.txt", NOTE),
                         file("\x93\xFA\x0A.txt", ""), file("cut.txt", "ABCDEFGHIJK\x93"),
                         file("cut8.txt", "\xEF\xBB\xBF"
-                                         "ABCDEFG\xE6\x97")});
+                                         "ABCDEFG\xE6\x97"),
+                        file("tail8.txt", "\xEF\xBB\xBF\n\u3042\u3044\u3046\nab\xE3\x81"),
+                        file("carried.txt", "ABCDEFGHIJK\x95\\ABC\r\n"), file("80.txt", "\x80"),
+                        file("lead_lf.txt", "ABCDEFGHIJ\x93\n\xFA\x96\x7B")});
     struct row {
         std::vector<std::string> env;
         stdout_to out;
         std::string name;
         std::string shown;
+        int status = 0;
     };
     const std::string view = text_heading("memo.txt", "Shift-JIS") + MEMO_VIEW;
     const std::string bytes = heading("memo.txt") + MEMO_BYTES;
@@ -588,7 +597,10 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
          stdout_to::terminal,
          "\u65E5\u8A18.txt",
          text_heading("\u65E5\u8A18.txt", "UTF-8") + NOTE_VIEW},
-        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\u7121.txt", missing},
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\u7121.txt", missing, 1},
+        // The reason stays in English, as the rest of the line (and the
+        // .exe's) is: the locale is asked for its characters alone.
+        {{"LC_ALL=ja_JP.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\u7121.txt", missing, 1},
         // A character that the end of the file cuts at the edge of a full
         // last line is one U+FFFD, as at the end of any last line.
         {{"LC_ALL=C", "SJDUMP_VIEW=text"},
@@ -601,14 +613,53 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
          "cut8.txt",
          text_heading("cut8.txt", "UTF-8") +
              " EF BB BF 41 42 43 44 45 46 47 E6 97 ABCDEFG\uFFFD\r\n"},
+        // A character that a last line cuts is read from that line alone,
+        // never with bytes that the line before left behind it.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "tail8.txt",
+         text_heading("tail8.txt", "UTF-8") + " EF BB BF 0A" + spaces(26) + "\r\n" +
+             " E3 81 82 E3 81 84 E3 81 86 0A" + spaces(8) + "\u3042\u3044\u3046\r\n" +
+             " 61 62 E3 81" + spaces(25) + "ab\uFFFD\r\n"},
+        // A line of ASCII alone still ends the character that the line
+        // before began: 95 5C is one kanji.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "carried.txt",
+         text_heading("carried.txt", "Shift-JIS") +
+             " 41 42 43 44 45 46 47 48 49 4A 4B 95 ABCDEFGHIJK \r\n" + " 5C 41 42 43 0A" +
+             spaces(23) + "\u8868ABC\r\n"},
+        // 0x80 is no character, though no byte of its line is above it.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "80.txt",
+         text_heading("80.txt", "Shift-JIS") + " 80" + spaces(34) + "\uFFFD\r\n"},
+        // A line closed by its LF as its 12th byte is not full: its lead
+        // byte is no character, and the next line starts afresh.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "lead_lf.txt",
+         text_heading("lead_lf.txt", "Shift-JIS") +
+             " 41 42 43 44 45 46 47 48 49 4A 93 0A  ABCDEFGHIJ\uFFFD\r\n" + " FA 96 7B" +
+             spaces(28) + "\u5759{\r\n"},
+        // A read error fails the view's run as it fails the bytes'.
+        {{"LC_ALL=C", "SJDUMP_VIEW=text"},
+         stdout_to::pipe,
+         "/proc/self/mem",
+         text_heading("/proc/self/mem", "Shift-JIS") +
+             "Cannot read \"/proc/self/mem\": Input/output error\r\n",
+         1},
         // A name that is not UTF-8 is read as code page 932; a control byte
         // is '?' as ever.
-        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"}, stdout_to::terminal, "\x93\xFA\x0A.txt",
+        {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"},
+         stdout_to::terminal,
+         "\x93\xFA\x0A.txt",
          text_heading("\u65E5?.txt", "Shift-JIS")},
         {{"LC_ALL=C.UTF-8", "SJDUMP_VIEW"},
          stdout_to::pipe,
          "\u7121.txt",
-         "Cannot open \"\x96\xB3.txt\": No such file or directory\r\n"},
+         "Cannot open \"\x96\xB3.txt\": No such file or directory\r\n",
+         1},
     };
     for (const row& r : rows) {
         run_request req{dir, {r.name}, r.out};
@@ -618,6 +669,7 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
         std::string where = (r.out == stdout_to::terminal ? "terminal " : "pipe ") + r.env[0] +
                             " " + r.env.back() + " " + r.name;
         EXPECT_TRUE(result.out == r.shown) << where << "\n" << difference(result.out, r.shown);
+        EXPECT_EQ(result.status, r.status) << where;
         EXPECT_EQ(result.err, "") << where;
     }
     fs::remove_all(dir);
@@ -833,6 +885,67 @@ TEST(view, the_windows_console_shows_the_view_on_any_code_page) {
     piped.env = {"SJDUMP_VIEW=text"};
     run_result r = run_command(piped);
     EXPECT_TRUE(r.out == view) << difference(r.out, view);
+    fs::remove_all(dir);
+}
+
+// A view longer than one write to the console (8 KiB of UTF-8 at a time),
+// whose edge falls inside a character: every line reaches the console, and
+// the character that the edge cuts comes whole. The first lines' lengths
+// are chosen, from the output expected, so that byte 8192 is inside a kana.
+TEST(view, the_windows_console_takes_a_long_view_whole) {
+    if (!options().windows || ON_WINDOWS_ITSELF) GTEST_SKIP() << "the .exe under Wine";
+    std::string text, view;
+    for (std::size_t tried = 0; tried < 6 * 9 && text.empty(); ++tried) {
+        // A first line of 0 to 8 letters moves the rest by a byte each, and
+        // an empty line by 40 bytes.
+        std::size_t empty_lines = tried / 9, letters = tried % 9;
+        std::string bytes = "\xEF\xBB\xBF" + std::string(letters, 'x') + "\n";
+        std::string shown = text_heading("long.txt", "UTF-8") + " EF BB BF";
+        for (std::size_t i = 0; i < letters; ++i) shown += " 78";
+        shown += " 0A" + spaces(38 - 3 * (letters + 4)) + std::string(letters, 'x') + "\r\n";
+        for (std::size_t i = 0; i < empty_lines; ++i) {
+            bytes += "\n";
+            shown += " 0A" + spaces(35) + "\r\n";
+        }
+        for (int i = 0; i < 250; ++i) {
+            bytes += "\u3042\u3044\u3046\n";
+            shown += " E3 81 82 E3 81 84 E3 81 86 0A" + spaces(8) + "\u3042\u3044\u3046\r\n";
+        }
+        if ((static_cast<unsigned char>(shown[8192]) & 0xC0) != 0x80) continue;
+        text = bytes;
+        view = shown;
+    }
+    ASSERT_FALSE(text.empty()) << "no first lines put a kana across byte 8192";
+    fs::path dir = case_dir("view_windows_long");
+    make_fixtures(dir, {file("long.txt", text)});
+    run_request req{dir, {"long.txt"}, stdout_to::terminal};
+    req.env = {"SJDUMP_VIEW"};
+    run_result r = run_command(req);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(screen_lines(r.out) == screen_lines(view))
+        << difference(screen_lines(r.out), screen_lines(view));
+    fs::remove_all(dir);
+}
+
+// sjdump 無.txt >> 無.txt with standard error on a terminal that shows
+// UTF-8, standard output the file: the refusal names the file in
+// characters, by standard error's own facts. script(1) gives the terminal;
+// the .exe's console is Wine's on that terminal, and the redirection cmd's.
+TEST(view, standard_error_on_a_terminal_shows_the_view_whatever_standard_output_is) {
+    if (ON_WINDOWS_ITSELF) GTEST_SKIP() << "script(1) gives the terminal";
+    fs::path dir = case_dir("view_on_error_terminal");
+    make_fixtures(dir, {file("\u7121.txt", "AB\r\n")});
+    const std::string& first = options().command.front();
+    std::string line =
+        options().windows
+            ? "'" + first + "' cmd /c \"" + windows_program() + " \u7121.txt >> \u7121.txt\""
+            : "LC_ALL=C.UTF-8 '" + first + "' \u7121.txt >> \u7121.txt";
+    make_fixtures(dir, {file("run.sh", line + "\n")});
+    run_result r = run_script(dir, "script -qec 'sh run.sh' /dev/null");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(screen_lines(r.out), "Cannot open \"\u7121.txt\": Input file is the output file\n")
+        << shown(r.out);
+    EXPECT_EQ(read_file(dir / native_path("\u7121.txt")), "AB\r\n");
     fs::remove_all(dir);
 }
 

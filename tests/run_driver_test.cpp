@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "dump_model.hpp"
 #include "memory_sink.hpp"
@@ -149,27 +151,64 @@ TEST(run, a_failed_output_keeps_the_status_and_the_reason_and_says_so) {
     std::filesystem::remove(path);
 }
 
+// A sink that notes, for each write, how many reads its source had made by
+// then, and how much had been written.
+struct noting_sink {
+    const memory_source* src = nullptr;
+    memory_sink inner;
+    std::vector<std::pair<int, std::size_t>> writes; // reads so far, bytes written after it
+
+    static long write(void* context, const unsigned char* buf, std::size_t size) {
+        auto& self = *static_cast<noting_sink*>(context);
+        long n = memory_sink::write(&self.inner, buf, size);
+        self.writes.emplace_back(self.src->reads, self.inner.data.size());
+        return n;
+    }
+};
+
 // A read error after the first block ends the dump with the read's own
-// reason, whatever the writes in between did to errno: the last line of
-// these inputs has no LF, and closing it makes the output buffer flush.
+// reason, whatever the writes in between did to errno. The output flushes
+// between the failed read and the failure line when closing the last line
+// (it has no LF) leaves too little room for another: the dump in front of
+// it grows a byte at a time, over several lines' output, so that some of
+// these inputs reach that point whatever the length of the heading and the
+// size of the output buffer.
 TEST(dump_file, a_late_read_error_names_its_own_reason) {
-    const std::string full_lines(12 * 1283, 'A');
-    for (const std::string last : {"x", "xyz", "xyz0123"}) {
-        memory_source src{{full_lines.substr(0, 5000), full_lines.substr(5000) + last}, true};
+    const std::string line = "Cannot read \"in.txt\": "s + std::strerror(EIO) + "\r\n";
+    const std::size_t full_lines = (OUTPUT_BUFFER_SIZE - 800) / 51;
+    int reached = 0;
+    for (std::size_t grown = 0; grown < 300; ++grown) {
+        // Ten short lines of 1 to 12 bytes: each byte more is one more byte
+        // of output; then full lines of 51 bytes' output each.
+        std::string text;
+        for (std::size_t each = 0, left = grown % 51; each < 10; ++each) {
+            std::size_t more = left < 11 ? left : 11;
+            text += std::string(more, 'a') + "\n";
+            left -= more;
+        }
+        text += std::string((full_lines + grown / 51) * 12, 'A') + "xyz";
+        memory_source src{{text.substr(0, 5000), text.substr(5000)}, true};
         static sjdump::text_input in;
         open_source(in, src.source());
-        memory_sink sink;
+        noting_sink sink;
+        sink.src = &src;
         static sjdump::output_channel out;
-        open_memory_channel(out, sink);
+        open_memory_channel(out, sink.inner);
+        out.sink = sjdump::byte_sink{noting_sink::write, &sink};
         const sjdump::path_char name[] = {'i', 'n', '.', 't', 'x', 't', 0};
         sjdump::run_outcome outcome = sjdump::dump_file(in, out, name);
         EXPECT_EQ(outcome.status, sjdump::EXIT_FAILED);
-        const std::string line = "Cannot read \"in.txt\": "s + std::strerror(EIO) + "\r\n";
-        ASSERT_GE(sink.data.size(), line.size());
-        EXPECT_EQ(sink.data.substr(sink.data.size() - line.size()), line) << last;
-        EXPECT_EQ(sink.data.substr(sink.data.size() - line.size() - 2 - last.size(), last.size()),
-                  last);
+        const std::string& data = sink.inner.data;
+        ASSERT_GE(data.size(), line.size());
+        EXPECT_EQ(data.substr(data.size() - line.size()), line) << grown;
+        EXPECT_EQ(data.substr(data.size() - line.size() - 5, 5), "xyz\r\n") << grown;
+        // A write after the failed read (the source's last) that ends before
+        // the failure line: the case that this test is for.
+        for (const auto& [reads, written] : sink.writes) {
+            if (reads == src.reads && written <= data.size() - line.size()) ++reached;
+        }
     }
+    EXPECT_GT(reached, 0) << "no input flushed the output between the failed read and its line";
 }
 
 } // namespace

@@ -38,13 +38,20 @@ TEST(shown_path_windows, shows_each_case_in_code_page_932) {
     for (const row& r : rows) EXPECT_EQ(shown(r.path), r.line);
 }
 
-// A piece holds as many UTF-16 units as its room holds bytes at two a unit,
-// and never ends between the two units of a surrogate pair.
+// A piece holds as many UTF-16 units as its room holds bytes at two a unit
+// (three in the view), and never ends between the two units of a surrogate
+// pair.
 TEST(shown_path_windows, long_paths_come_whole_in_pieces) {
     EXPECT_EQ(shown(std::wstring(300, L'\u65E5')), repeated("\x93\xFA", 300));
     for (std::size_t before : {254U, 255U, 256U, 511U, 512U}) {
         std::wstring path = std::wstring(before, L'a') + L"\U00020BB7\u65E5b";
         EXPECT_EQ(shown(path), std::string(before, 'a') + "??\x93\xFA" + "b") << before;
+    }
+    // The view's pieces, UTF-8 at up to 3 bytes a unit, keep a pair whole
+    // at their edge too.
+    for (std::size_t before : {168U, 169U, 170U, 339U, 340U}) {
+        std::wstring path = std::wstring(before, L'a') + L"\U0001F600b";
+        EXPECT_EQ(shown_text(path), std::string(before, 'a') + "\xF0\x9F\x98\x80" + "b") << before;
     }
     std::wstring longest;
     while (longest.size() < 32000) longest += L"\u65E5a\\";

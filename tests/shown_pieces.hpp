@@ -20,3 +20,17 @@ inline std::string shown(const std::basic_string<sjdump::path_char>& path) {
     EXPECT_EQ(piece[sjdump::SHOWN_PIECE_ROOM], 0xEE) << "a piece stays inside its room";
     return out;
 }
+
+// The same for the view's pieces, UTF-8.
+inline std::string shown_text(const std::basic_string<sjdump::path_char>& path) {
+    sjdump::shown_path at = sjdump::start_shown_path(path.c_str());
+    std::string out;
+    unsigned char piece[sjdump::SHOWN_PIECE_ROOM + 1];
+    piece[sjdump::SHOWN_PIECE_ROOM] = 0xEE; // the byte behind the piece's room
+    while (std::size_t n = next_text_piece(at, piece)) {
+        EXPECT_LE(n, sjdump::SHOWN_PIECE_ROOM);
+        out.append(reinterpret_cast<const char*>(piece), n);
+    }
+    EXPECT_EQ(piece[sjdump::SHOWN_PIECE_ROOM], 0xEE) << "a piece stays inside its room";
+    return out;
+}

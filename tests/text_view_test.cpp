@@ -122,6 +122,23 @@ TEST(text_view, each_line_shows_whole_characters) {
          {{"\xC0\xAF\xED\xA0\x80"s, false}},
          ff + ff + ff + ff + ff + "|"},
         {"invalid_bytes", UTF8, {{"\xFE\xFF\xF5"s, false}}, ff + ff + ff + "|"},
+        // F5 would lead a character beyond U+10FFFF: no lead, so each byte
+        // of the four is a U+FFFD of its own.
+        {"f5_leads_nothing",
+         UTF8,
+         {{"A\xF5\x80\x80\x80Z"s, false}},
+         "A" + ff + ff + ff + ff + "Z|"},
+        // The first and the last character of each length, written back
+        // as the same bytes (U+0080 to U+009F are C1 controls, shown as a
+        // mark: the first of two bytes shown as itself is U+00A0).
+        {"first_of_each_length",
+         UTF8,
+         {{"\xC2\xA0\xE0\xA0\x80"s, false}, {"\xF0\x90\x80\x80"s, false}},
+         "\xC2\xA0\xE0\xA0\x80|\xF0\x90\x80\x80|"},
+        {"last_of_each_length",
+         UTF8,
+         {{"\xDF\xBF\xEF\xBF\xBF"s, false}, {"\xF4\x8F\xBF\xBF"s, false}},
+         "\xDF\xBF\xEF\xBF\xBF|\xF4\x8F\xBF\xBF|"},
         {"cut_at_end_of_input", UTF8, {{"A\xE6\x97"s, false}}, "A" + ff + "|"},
     };
     for (const row& r : rows) EXPECT_EQ(view_lines(r.lines, r.encoding), r.shown) << r.name;
@@ -192,6 +209,24 @@ TEST(text_view, a_name_shows_marked_characters_as_question_marks) {
         auto* p = reinterpret_cast<unsigned char*>(text.data());
         text.resize(sjdump::hide_marked_characters(p, text.size()));
         EXPECT_EQ(text, r.shown);
+    }
+}
+
+// UTF-8 out, at the edges of each length, the expected bytes written out.
+TEST(text_view, put_utf8_writes_each_length_to_its_edges) {
+    struct row {
+        std::uint32_t code_point;
+        std::string utf8;
+    };
+    const row rows[] = {
+        {0x7F, "\x7F"},           {0x80, "\xC2\x80"},         {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},  {0xFFFF, "\xEF\xBF\xBF"},    {0x10000, "\xF0\x90\x80\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+    };
+    for (const row& r : rows) {
+        unsigned char out[4];
+        std::size_t n = sjdump::put_utf8(r.code_point, out);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), n), r.utf8) << r.code_point;
     }
 }
 

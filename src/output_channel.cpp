@@ -32,10 +32,12 @@ output_channel stderr_channel() {
     return err;
 }
 
-void flush(output_channel& out) {
-    const unsigned char* next = out.buf.data();
-    std::size_t left = out.used;
-    out.used = 0;
+namespace {
+
+// Writes buf[from, to) through the sink; false once the channel has failed.
+bool write_range(output_channel& out, std::size_t from, std::size_t to) {
+    const unsigned char* next = out.buf.data() + from;
+    std::size_t left = to > from ? to - from : 0;
     while (left > 0 && !out.failed) {
         errno = 0;
         long n = out.sink.write(out.sink.context, next, left);
@@ -43,11 +45,29 @@ void flush(output_channel& out) {
             out.failed = true;
             // A sink that failed without saying why failed all the same.
             out.write_error = n < 0 && errno != 0 ? errno : EIO;
-            return;
+            return false;
         }
         next += n;
         left -= static_cast<std::size_t>(n);
     }
+    return !out.failed;
+}
+
+} // namespace
+
+void flush(output_channel& out) {
+    std::size_t from = out.sent;
+    std::size_t to = out.used;
+    check_bounds(from <= to);
+    out.used = 0;
+    out.sent = 0;
+    write_range(out, from, to);
+}
+
+void send(output_channel& out, std::size_t to) {
+    if (to <= out.sent || out.failed) return;
+    write_range(out, out.sent, to);
+    out.sent = to;
 }
 
 void put_text(output_channel& out, std::string_view text) {

@@ -26,6 +26,7 @@ struct byte_sink {
 struct output_channel {
     byte_sink sink;
     std::size_t used = 0;
+    std::size_t sent = 0; // the bytes before it went out already, by send
     bool failed = false;  // a write failed; later output is dropped
     int write_error = 0;  // its errno value
     bool as_text = false; // the view: characters for a terminal, not code page 932 bytes
@@ -45,6 +46,10 @@ output_channel stderr_channel();
 // failed write the channel drops everything and calls the sink no more, so
 // a run can end as soon as it sees `failed`.
 void flush(output_channel& out);
+
+// Writes the buffered bytes up to `to` (at most used) now, leaving every
+// byte where it is: the open line's room stays valid.
+void send(output_channel& out, std::size_t to);
 
 // Makes room for n bytes (n <= OUTPUT_BUFFER_SIZE) and returns where they
 // go, so that a caller can write up to n bytes there without further

@@ -62,6 +62,9 @@ bool is_regular_file(int fd);
 // Moves fd to its first byte; false, with errno set, where it can't.
 bool seek_to_start(int fd);
 
+// Whether a read of fd (a pipe, a terminal) would wait for bytes now.
+bool read_would_wait(int fd);
+
 // What the output descriptor out_fd (standard output or standard error)
 // writes to, and whether it is the very object that the input in_fd reads.
 output_facts read_output_facts(int out_fd, int in_fd);

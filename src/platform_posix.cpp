@@ -92,6 +92,11 @@ bool is_regular_file(int fd) {
 
 bool seek_to_start(int fd) { return lseek(fd, 0, SEEK_SET) == 0; }
 
+bool read_would_wait(int fd) {
+    pollfd ready{fd, POLLIN, 0};
+    return poll(&ready, 1, 0) == 0;
+}
+
 output_facts read_output_facts(int out_fd, int in_fd) {
     struct stat in {};
     struct stat out {};

@@ -188,6 +188,13 @@ bool is_regular_file(int fd) {
 
 bool seek_to_start(int fd) { return _lseeki64(fd, 0, SEEK_SET) == 0; }
 
+bool read_would_wait(int fd) {
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (GetFileType(handle) != FILE_TYPE_PIPE) return true; // a console: a person types
+    DWORD ready = 0;
+    return PeekNamedPipe(handle, nullptr, 0, nullptr, &ready, nullptr) && ready == 0;
+}
+
 output_facts read_output_facts(int out_fd, int in_fd) {
     output_facts facts;
     // Standard output was closed, and the input took its number: there is

@@ -203,11 +203,22 @@ run_outcome dump_file(text_input& in, output_channel& out, const path_char* path
     return outcome;
 }
 
+namespace {
+
+// Before a slow input's read waits, the lines so far go out.
+void send_lines(void* context) {
+    auto& out = *static_cast<output_channel*>(context);
+    send(out, out.used);
+}
+
+} // namespace
+
 int dump_input(text_input& in, output_channel& out) {
     // The loop's state lives in these locals, for the compiler to keep in
     // registers (see input_cursor and dump_line).
     input_cursor at;
     dump_line line;
+    in.waiting = before_wait{send_lines, &out};
     // A failed write ends the run at once: nothing more is read, as nobody
     // reads the rest.
     bool writable = open_line(line, out);

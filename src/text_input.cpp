@@ -15,6 +15,8 @@ long read_file(void* context, unsigned char* buf, std::size_t size) {
 
 bool rewind_file(void* context) { return seek_to_start(*static_cast<int*>(context)); }
 
+bool file_would_wait(void* context) { return read_would_wait(*static_cast<int*>(context)); }
+
 // The input ends here: at the end of the source, or after a read error.
 void end_input(text_input& in, long n) {
     in.ended = true;
@@ -32,7 +34,9 @@ int open(text_input& in, const path_char* path) {
     in.fd = fd;
     // The source reads in.fd through this pointer: the input stays where
     // the caller made it until it is released.
-    open_source(in, byte_source{read_file, &in.fd, is_regular_file(fd) ? rewind_file : nullptr});
+    bool regular = is_regular_file(fd);
+    open_source(in, byte_source{read_file, &in.fd, regular ? rewind_file : nullptr,
+                                regular ? nullptr : file_would_wait});
     return 0;
 }
 
@@ -51,6 +55,10 @@ void release(text_input& in) {
 
 input_cursor refill(text_input& in) {
     if (in.ended) return {};
+    if (in.waiting.call != nullptr && in.source.would_wait != nullptr &&
+        in.source.would_wait(in.source.context)) {
+        in.waiting.call(in.waiting.context);
+    }
     unsigned char* start = in.block.data();
     long n = in.source.read(in.source.context, start, INPUT_BLOCK_SIZE);
     if (n <= 0) {

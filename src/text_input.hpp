@@ -18,10 +18,20 @@ inline constexpr std::size_t INPUT_BLOCK_SIZE = std::size_t{64} * 1024;
 // after a read error, with errno set as read(2) sets it.
 // rewind, where the source has it (a regular file), starts it again from
 // its first byte, and says whether it could.
+// would_wait, where the source may be slow (a pipe, a terminal), says
+// whether a read would wait for bytes now.
 struct byte_source {
     long (*read)(void* context, unsigned char* buf, std::size_t size) = nullptr;
     void* context = nullptr;
     bool (*rewind)(void* context) = nullptr;
+    bool (*would_wait)(void* context) = nullptr;
+};
+
+// What is to happen before a read that would wait: the output so far goes
+// out, so that a slow input's dump shows as it comes.
+struct before_wait {
+    void (*call)(void* context) = nullptr;
+    void* context = nullptr;
 };
 
 // Every block that refill hands out is followed by a CR, which can't be
@@ -45,6 +55,7 @@ struct text_input {
     bool ended = false;       // nothing more will be read from the source
     bool read_failed = false; // the input was ended by a read error
     int read_error = 0;       // its errno value
+    before_wait waiting;
     std::array<unsigned char, INPUT_BLOCK_SIZE + 1> block; // and room for the CR behind it
 };
 

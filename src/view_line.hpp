@@ -107,6 +107,21 @@ inline void close_view_line(output_channel& out, unsigned char* room, const view
     close_view_line(out, room, line, BYTES_PER_LINE, false, false, column, true);
 }
 
+// What may go out of the view before a slow input's read waits: every line
+// but one whose end cut a character, which the next byte may show again.
+struct view_progress {
+    output_channel* out;
+    const text_column* column;
+    unsigned char* last_room = nullptr; // the room of the last line closed
+};
+
+inline void send_view_lines(void* context) {
+    const auto& progress = *static_cast<const view_progress*>(context);
+    output_channel& out = *progress.out;
+    bool held = progress.column->carry.len > 0 && progress.last_room != nullptr;
+    send(out, held ? static_cast<std::size_t>(progress.last_room - out.buf.data()) : out.used);
+}
+
 // The view of the input from `at` on: each byte's cell goes out as it
 // arrives, as in the bytes run, and each line's text when the line closes.
 // The open line's room and length live in locals, which no call sees, for
@@ -114,13 +129,15 @@ inline void close_view_line(output_channel& out, unsigned char* room, const view
 // places is unrolled, so that each place's cell has a fixed offset, as the
 // compiler makes of the bytes run's loop by itself. A line's room is made
 // once its first byte is here: till then the line before stays in the
-// buffer, for close_again_as_last. Returns false once the output has
-// failed.
+// buffer, for close_again_as_last, and it does not go out before a slow
+// input's read. Returns false once the output has failed.
 inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out,
                             text_column column) {
     static_assert(sizeof(view_line_bytes) >= BYTES_PER_LINE + VIEW_READS_PAST);
     view_line_bytes line{};
     unsigned char* room = nullptr; // the line before's room, then this line's
+    view_progress progress{&out, &column};
+    in.waiting = before_wait{send_view_lines, &progress};
     bool ended = false;
     int c = 0;
     while (!ended && (c = next_byte(in, at)) != END_OF_INPUT) {
@@ -128,7 +145,7 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
             close_again_as_last(out, room, line, column);
         }
         room = reserve(out, VIEW_LINE_ROOM);
-        if (room == nullptr) return false;
+        if (room == nullptr) break;
         std::size_t len = 0;
         unsigned any = 0; // the line's bytes or'ed: below 0x80 for ASCII alone
         bool at_lf = false;
@@ -155,7 +172,9 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
         }
         // A last line that has no LF is closed like a full one.
         close_view_line(out, room, line, len, at_lf, any < 0x80, column, false);
+        progress.last_room = room;
     }
+    in.waiting = before_wait{};
     if (column.carry.len > 0 && !out.failed) close_again_as_last(out, room, line, column);
     return !out.failed;
 }

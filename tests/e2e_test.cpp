@@ -841,6 +841,49 @@ TEST(view, the_encoding_is_found_by_the_evidence_or_chosen) {
     fs::remove_all(dir);
 }
 
+// A slow producer's dump shows as its input comes: what it wrote before it
+// sleeps reaches the reader while it still sleeps (the reader gives up
+// before it wakes). The view shows its lines once its first block is in;
+// a line whose end cut a character waits for the byte that decides it.
+TEST(view, a_slow_input_shows_each_line_as_it_comes) {
+    if (options().windows) GTEST_SKIP() << "sh and the Linux program's pipes";
+    fs::path dir = case_dir("slow_input");
+    std::string a_lines; // 69,996 a's: 5,833 full lines
+    for (int i = 0; i < 5833; ++i) a_lines += std::string(36, ' ') + " aaaaaaaaaaaa\r\n";
+    for (std::size_t at = 0; (at = a_lines.find(std::string(36, ' '), at)) != std::string::npos;) {
+        a_lines.replace(at, 36, " 61 61 61 61 61 61 61 61 61 61 61 61");
+    }
+    const std::string view_start =
+        text_heading("/dev/stdin", "Shift-JIS") + " 43 44 0A" + spaces(29) + "CD\r\n" + a_lines;
+    const std::string a_block = "printf 'CD\\r\\n'; head -c 69996 /dev/zero | tr '\\0' a";
+    struct row {
+        const char* name;
+        std::string before, after, env;
+        std::string shown; // before the producer wakes, or all of it
+        bool all;
+    };
+    const row rows[] = {
+        {"bytes", "printf 'AB\\r\\n'", "printf 'EF\\n'", "SJDUMP_VIEW=bytes",
+         heading("/dev/stdin") + " 41 42 0A" + spaces(29) + "AB\r\n", false},
+        {"view", a_block, "printf 'EF\\n'", "SJDUMP_VIEW=text NO_COLOR=1", view_start, false},
+        {"view_cut_at_the_wait", a_block + "; printf 'ABCDEFGHIJK\\223'", "printf '\\r\\n'",
+         "SJDUMP_VIEW=text NO_COLOR=1",
+         view_start + " 41 42 43 44 45 46 47 48 49 4A 4B 93 ABCDEFGHIJK\uFFFD\r\n" + " 0A" +
+             spaces(35) + "\r\n",
+         true},
+    };
+    for (const row& r : rows) {
+        const std::string reader =
+            r.all ? "cat" : "{ timeout 3 head -c " + std::to_string(r.shown.size()) +
+                                " > first.out; cat > /dev/null; }; cat first.out";
+        const std::string script = "({ " + r.before + "; sleep 4; " + r.after + "; }) | " + r.env +
+                                   " \"$@\" /dev/stdin | " + reader;
+        run_result result = run_script(dir, script);
+        EXPECT_TRUE(result.out == r.shown) << r.name << "\n" << difference(result.out, r.shown);
+    }
+    fs::remove_all(dir);
+}
+
 // What a terminal shows, line by line, without the escapes that Wine's
 // console adds (cursor, clear to the end of the line), CRs and trailing
 // spaces.

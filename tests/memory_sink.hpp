@@ -44,6 +44,7 @@ struct memory_sink {
 inline void open_memory_channel(sjdump::output_channel& out, memory_sink& sink) {
     out.sink = sink.sink();
     out.used = 0;
+    out.sent = 0;
     out.failed = false;
     out.write_error = 0;
 }

@@ -402,8 +402,8 @@ inline std::string column_heading() {
 // The heading block for a path, as the tool writes it: CR LF line ends.
 inline std::string heading(const std::string& path) {
     std::string heading = column_heading();
-    heading.insert(heading.size() - 1, "\r");
-    return "\r\nFile: " + path + "\r\n\r\n" + heading + "\r\n";
+    heading.pop_back(); // its LF, which goes out as CR LF
+    return "\r\nFile: " + path + "\r\n\r\n" + heading + "\r\n\r\n";
 }
 
 // A fresh, empty working directory for one case.

@@ -992,6 +992,47 @@ TEST(view, standard_error_on_a_terminal_shows_the_view_whatever_standard_output_
     fs::remove_all(dir);
 }
 
+// Whether every colour that the output sets is set back before its line
+// ends: the view's own (ESC[3Xm, ESC[39m) or, from a Windows console under
+// Wine, the console's (ESC[3Xm, ESC[9Xm, ESC[m).
+bool every_colour_closed_at_its_line_end(const std::string& s) {
+    bool open = false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\n' && open) return false;
+        if (s.compare(i, 2, "\x1B[") != 0) continue;
+        std::size_t end = s.find_first_not_of("0123456789;", i + 2);
+        if (end == std::string::npos || s[end] != 'm') continue;
+        std::string code = s.substr(i + 2, end - i - 2);
+        open = !(code.empty() || code == "0" || code == "39");
+    }
+    return !open;
+}
+
+// The .exe on Wine's console: no byte of the file reaches the terminal as a
+// control, each shows as its mark; in colour the console's own attributes
+// mark the cells and the marks, and are set back before each line's end.
+TEST(view, the_windows_console_shows_no_control_of_a_file) {
+    if (!options().windows || ON_WINDOWS_ITSELF) GTEST_SKIP() << "the .exe under Wine";
+    fs::path dir = case_dir("view_windows_untrusted");
+    make_fixtures(dir, {file("evil.txt", EVIL)});
+    const std::string view = text_heading("evil.txt", "Shift-JIS") + EVIL_VIEW;
+    run_request req{dir, {"evil.txt"}, stdout_to::terminal};
+    req.env = {"LC_ALL=C.UTF-8", "SJDUMP_VIEW", "SJDUMP_COLOR", "TERM=xterm", "NO_COLOR=1"};
+    run_result plain = run_command(req);
+    EXPECT_EQ(screen_lines(plain.out), screen_lines(view));
+    EXPECT_EQ(plain.out.find("\x1B[36m"), std::string::npos);
+    req.env.back() = "NO_COLOR";
+    run_result coloured = run_command(req);
+    EXPECT_NE(coloured.out.find("\x1B[36m1B"), std::string::npos);
+    EXPECT_NE(coloured.out.find("\x1B[36m\u241B"), std::string::npos);
+    EXPECT_TRUE(every_colour_closed_at_its_line_end(coloured.out));
+    for (const std::string& of_the_file : {"\x1B]"s, "\x07"s, "\x08"s, "\x1B[2J"s, "\x1B[31mRED"s}) {
+        EXPECT_EQ(coloured.out.find(of_the_file), std::string::npos);
+        EXPECT_EQ(plain.out.find(of_the_file), std::string::npos);
+    }
+    fs::remove_all(dir);
+}
+
 INSTANTIATE_TEST_SUITE_P(table, e2e, ::testing::ValuesIn(cases_for_this_platform()),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -40,7 +40,7 @@ int open(text_input& in, const path_char* path) {
     return 0;
 }
 
-void open_source(text_input& in, byte_source source) {
+void open_source(text_input& in, const byte_source& source) {
     in.source = source;
     in.ended = false;
     in.read_failed = false;

@@ -63,7 +63,7 @@ struct text_input {
 int open(text_input& in, const path_char* path);
 
 // Reads from any source, for tests.
-void open_source(text_input& in, byte_source source);
+void open_source(text_input& in, const byte_source& source);
 
 void release(text_input& in);
 

@@ -156,25 +156,31 @@ namespace {
 // How often a reading of the block breaks, and how many characters beyond
 // ASCII it makes; a character cut by the block's end is neither.
 struct reading {
-    std::size_t broken = 0;
+    std::size_t broken = 0; // places where it breaks: runs of placeholders
     std::size_t characters = 0;
     std::size_t long_characters = 0; // of three or four bytes
 };
 
 reading read_block(const unsigned char* block, std::size_t len, text_encoding encoding) {
     reading r;
+    bool breaking = false; // the last thing read was no character
     for (std::size_t i = 0; i < len;) {
         if (block[i] < 0x80) {
+            breaking = false;
             ++i;
             continue;
         }
         decoded d = decode_char(block + i, len - i, encoding);
         if (d.state == decoded::cut) break;
         if (d.state == decoded::bad) {
-            ++r.broken;
+            // One stray byte breaks the character around it into a run of
+            // placeholders: one place.
+            if (!breaking) ++r.broken;
+            breaking = true;
         } else {
             ++r.characters;
             if (d.len >= 3) ++r.long_characters;
+            breaking = false;
         }
         i += d.len;
     }

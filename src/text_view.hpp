@@ -93,13 +93,13 @@ encoding_asked asked_encoding(const char* variable);
 
 // The encoding of a file, from its first block, by what each reading makes
 // of it: UTF-8 when it starts with the byte order mark; else UTF-8 when its
-// bytes beyond ASCII read as well-formed UTF-8 characters with at most one
-// broken sequence for every MANY_CHARACTERS_PER_BROKEN of them, and either a
-// character of three or four bytes is among them or code page 932 breaks
-// more often; else code page 932. A character cut by the block's end counts
-// for neither.
+// bytes beyond ASCII read as well-formed UTF-8 characters, breaking (one or
+// more bytes in a row that are none) in at most one place for every
+// MANY_CHARACTERS_PER_BROKEN of them, and either a character of three or
+// four bytes is among them or code page 932 breaks in more places; else code
+// page 932. A character cut by the block's end counts for neither.
 text_encoding detect_encoding(const unsigned char* block, std::size_t len);
-inline constexpr std::size_t MANY_CHARACTERS_PER_BROKEN = 4;
+inline constexpr std::size_t MANY_CHARACTERS_PER_BROKEN = 2;
 
 // The length of the ASCII at the start of block.
 std::size_t ascii_prefix(const unsigned char* block, std::size_t len);

@@ -327,6 +327,14 @@ TEST(text_view, the_encoding_is_found_by_the_evidence) {
         // A few stray bytes do not turn a file.
         {"utf8_with_a_stray_byte", nihongo + "\x93" + tekisuto + "\r\n", UTF8},
         {"utf8_with_a_stray_byte_first", "\xFF" + nihongo + tekisuto, UTF8},
+        // A stray byte inside a character breaks it into four placeholders:
+        // one place.
+        {"utf8_with_a_stray_byte_inside_a_character", nihongo + "\xE3\xFF\x81\x82" + tekisuto,
+         UTF8},
+        {"utf8_of_five_characters_with_two_stray_bytes",
+         nihongo + "\x93\xE3\x81\x82\xE3\x81\x84\xFF", UTF8},
+        {"utf8_with_stray_bytes_in_three_places",
+         nihongo + "\x93" + tekisuto + "\xFF\xFE" + nihongo + "\x80" + tekisuto, UTF8},
         {"shift_jis_with_a_stray_byte", "\x93\xFA\x96\x7B\xFF\x8C\xEA\x82\xCC\r\n", SJIS},
         // A character cut by the end is no evidence.
         {"kana_te_su_to", "\xC3\xBD\xC4", SJIS},

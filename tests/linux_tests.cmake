@@ -14,8 +14,10 @@ option(SJDUMP_WINE_TESTS "Run the end-to-end table against build/windows/sjdump.
 if(SJDUMP_WINE_TESTS)
   set(SJDUMP_WINDOWS_EXE "${PROJECT_SOURCE_DIR}/build/windows/sjdump.exe"
       CACHE FILEPATH "The Windows program the Wine tests run")
+  # A prefix of this build's own, as the Windows build has: wine.start and
+  # wine.stop kill the prefix's server, and every program on it.
   set(wine_env
-    WINEPREFIX=${PROJECT_SOURCE_DIR}/build/wine-prefix
+    WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
     WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml=
     LANG=ja_JP.UTF-8

@@ -9,8 +9,10 @@
 #                       the Linux runner's end-to-end tests against EXE,
 #                       from start to stop, in both locales: Japanese, and
 #                       C, where Wine's ANSI code page is 1252
-# The prefix is build/wine-prefix unless WINEPREFIX is set; the locale is
-# ja_JP.UTF-8 unless SJDUMP_WINE_LOCALE is set.
+# The prefix is build/wine-prefix unless WINEPREFIX is set (ctest gives each
+# build tree a prefix of its own); the locale is ja_JP.UTF-8 unless
+# SJDUMP_WINE_LOCALE is set. A prefix serves one run at a time: start and
+# stop kill its server, and every program of another run on it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$root/build/wine-prefix} WINEDEBUG=${WINEDEBUG:--all}
@@ -25,13 +27,20 @@ run)
 e2e)
     exe=$2 e2e=$3
     shift 3
-    bash "$0" start "$exe"
+    # Another e2e run on this prefix waits for this one to end. Only this
+    # shell holds the lock: a server left running by a killed run must not
+    # keep it.
+    mkdir -p "$WINEPREFIX"
+    exec 9>"$WINEPREFIX/sjdump-e2e.lock"
+    flock -n 9 || { echo "waiting for another end-to-end run on $WINEPREFIX"; flock 9; }
+    bash "$0" start "$exe" 9>&-
     status=0
     for each in ja_JP.UTF-8 C.UTF-8; do
         echo "== the end-to-end tests under $each"
-        LANG=$each LC_ALL=$each "$e2e" --windows "$@" -- /usr/lib/wine/wine64 "$exe" || status=$?
+        LANG=$each LC_ALL=$each "$e2e" --windows "$@" -- /usr/lib/wine/wine64 "$exe" 9>&- ||
+            status=$?
     done
-    bash "$0" stop
+    bash "$0" stop 9>&-
     exit "$status"
     ;;
 esac

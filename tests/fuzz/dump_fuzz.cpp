@@ -81,19 +81,27 @@ std::vector<std::string> lines_of(const std::string& out) {
     return lines;
 }
 
-bool well_formed_utf8(const std::string& text) {
+// Well-formed UTF-8 of text alone: no control (C0, DEL, C1), nothing that
+// shows nothing or reorders a line.
+bool text_alone(const std::string& text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         sjdump::decoded d = sjdump::decode_char(p + i, n - i, sjdump::text_encoding::utf8);
         if (d.state != sjdump::decoded::ok) return false;
+        std::uint32_t cp = d.code_point;
+        bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+        bool hidden = cp == 0x061C || (cp >= 0x200B && cp <= 0x200F) ||
+                      (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) ||
+                      cp == 0xFEFF;
+        if (control || hidden) return false;
         i += d.len;
     }
     return true;
 }
 
 // The view of the input, through the whole run as the program makes it.
-std::string view_of(const std::string& input, std::size_t block) {
+std::string view_of(const std::string& input, std::size_t block, bool colour = false) {
     block_source src{input.data(), input.size(), block, false};
     static sjdump::text_input in;
     open_source(in, sjdump::byte_source{block_source::read, &src});
@@ -101,9 +109,11 @@ std::string view_of(const std::string& input, std::size_t block) {
     static sjdump::output_channel out;
     open_memory_channel(out, sink);
     out.as_text = true;
+    out.colour = colour;
     const char name[] = "f";
     sjdump::dump_file(in, out, name);
     out.as_text = false;
+    out.colour = false;
     return sink.data;
 }
 
@@ -164,13 +174,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // The view: the heading's five lines, then the bytes run's lines,
         // each with the same cells and filler (its first 37 columns).
         std::vector<std::string> bytes_lines = lines_of(written.substr(ahead.size()));
-        std::vector<std::string> view_lines = lines_of(view_of(input, block));
+        const std::string view = view_of(input, block);
+        std::vector<std::string> view_lines = lines_of(view);
         right = view_lines.size() == bytes_lines.size() + 5;
+        // In colour: the same view once the colour escapes are out, and no
+        // colour open at a line's end.
+        std::string coloured = view_of(input, block, true);
+        bool open = false;
+        std::string plain;
+        for (std::size_t i = 0; i < coloured.size(); ++i) {
+            if (coloured.compare(i, 5, sjdump::SGR_BROKEN) == 0 ||
+                coloured.compare(i, 5, sjdump::SGR_MARKED) == 0) {
+                open = true;
+                i += 4;
+            } else if (coloured.compare(i, 5, sjdump::SGR_RESET) == 0) {
+                open = false;
+                i += 4;
+            } else {
+                right = right && !(coloured[i] == '\n' && open);
+                plain += coloured[i];
+            }
+        }
+        if (plain != view) {
+            right = false;
+            show("view in colour, its escapes taken out", plain);
+        }
         for (std::size_t i = 0; right && i < bytes_lines.size(); ++i) {
             const std::string& b = bytes_lines[i];
             const std::string& v = view_lines[i + 5];
             right = b.size() >= 37 && v.size() >= 37 && b.compare(0, 37, v, 0, 37) == 0 &&
-                    v.size() - 37 <= sjdump::VIEW_TEXT_ROOM + 1 && well_formed_utf8(v);
+                    v.size() - 37 <= sjdump::VIEW_TEXT_ROOM + 1 && text_alone(v.substr(36));
             if (!right) {
                 show("bytes line", b);
                 show("view line", v);

@@ -992,6 +992,23 @@ TEST(view, standard_error_on_a_terminal_shows_the_view_whatever_standard_output_
     fs::remove_all(dir);
 }
 
+// MSYS2's, Git Bash's and Cygwin's terminals are pipes to the .exe, known by
+// their names: the view goes there as UTF-8; any other pipe gets the bytes.
+TEST(view, the_terminal_pipe_of_msys2_gets_the_view) {
+    if (!ON_WINDOWS_ITSELF) GTEST_SKIP() << "the Windows runner names its pipes";
+    fs::path dir = case_dir("view_msys");
+    make_fixtures(dir, {file("memo.txt", MEMO)});
+    run_request req{dir, {"memo.txt"}};
+    req.msys_terminal_pipe = true;
+    run_result r = run_command(req);
+    const std::string view = text_heading("memo.txt", "Shift-JIS") + MEMO_VIEW;
+    EXPECT_TRUE(r.out == view) << difference(r.out, view);
+    req.msys_terminal_pipe = false;
+    r = run_command(req);
+    EXPECT_TRUE(r.out == heading("memo.txt") + MEMO_BYTES);
+    fs::remove_all(dir);
+}
+
 // Whether every colour that the output sets is set back before its line
 // ends: the view's own (ESC[3Xm, ESC[39m) or, from a Windows console under
 // Wine, the console's (ESC[3Xm, ESC[9Xm, ESC[m).

@@ -59,6 +59,9 @@ struct run_request {
     // No run may hang the suite: a child still running at the deadline is
     // killed, with everything it started.
     std::chrono::milliseconds deadline{120000};
+    // Standard output a pipe named as MSYS2's terminals name theirs
+    // (Windows runner only).
+    bool msys_terminal_pipe = false;
 };
 
 struct run_result {
@@ -117,8 +120,19 @@ inline run_result run_command(const run_request& req) {
         req.dir.parent_path() / (req.dir.filename().wstring() + L".stderr");
     SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
     HANDLE read_end = nullptr, write_end = nullptr;
-    if (!CreatePipe(&read_end, &write_end, &inherited, 0)) return {};
-    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    if (req.msys_terminal_pipe) {
+        static int made = 0;
+        std::wstring name = L"\\\\.\\pipe\\msys-" + std::to_wstring(GetCurrentProcessId()) +
+                            L"0" + std::to_wstring(++made) + L"-pty0-to-master";
+        read_end = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 65536,
+                                    65536, 0, nullptr);
+        write_end = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, 0,
+                                nullptr);
+        if (read_end == INVALID_HANDLE_VALUE || write_end == INVALID_HANDLE_VALUE) return {};
+    } else {
+        if (!CreatePipe(&read_end, &write_end, &inherited, 0)) return {};
+        SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    }
     HANDLE nul = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                              OPEN_EXISTING, 0, nullptr);
     HANDLE err = CreateFileW(err_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,

@@ -217,16 +217,6 @@ inline std::size_t printable_in_word(std::uint64_t word) {
     return static_cast<std::size_t>(std::countr_zero(marked)) / 8;
 }
 
-// Whether the first n bytes of a dump line are printable ASCII.
-inline bool printable_line(const view_line_bytes& line, std::size_t n) {
-    std::uint64_t first, second;
-    std::memcpy(&first, line.data(), 8);
-    std::memcpy(&second, line.data() + 8, 8);
-    std::size_t printable = printable_in_word(first);
-    if (printable == 8) printable += printable_in_word(second);
-    return printable >= n;
-}
-
 // Appends the UTF-8 of a code point at out and returns the bytes written.
 std::size_t put_utf8(std::uint32_t code_point, unsigned char* out);
 

@@ -13,6 +13,21 @@
 
 namespace sjdump {
 
+// The view's cells as one word each, " XY" and a byte that the next cell,
+// or the filler, overwrites: a space for a byte that shows as itself in a
+// line of printable ASCII (and LF, which ends the line), 0xA0 for every
+// other, so that the cells or'ed tell whether the line is such a line.
+inline constexpr std::uint32_t PRINTABLE_FLAG = 0x80000000U;
+inline constexpr auto VIEW_CELLS = [] {
+    std::array<std::uint32_t, 256> cells{};
+    for (unsigned b = 0; b < 256; ++b) {
+        bool plain = (b >= 0x20 && b < 0x7F) || b == LF;
+        cells[b] = ' ' | (std::uint32_t{hex_digit(b >> 4U)} << 8) |
+                   (std::uint32_t{hex_digit(b)} << 16) | ((plain ? 0x20U : 0xA0U) << 24);
+    }
+    return cells;
+}();
+
 // A cell in colour: its space, and its two digits between two escapes.
 inline constexpr std::size_t COLOUR_CELL_LEN = 3 + 2 * SGR_LEN;
 
@@ -67,13 +82,13 @@ inline unsigned char* put_coloured_cells(unsigned char* room, const view_line_by
 // the input ended), the text and CR LF. `last`: no line follows, so a
 // character that the line's end cuts is no character.
 inline void close_view_line(output_channel& out, unsigned char* room, const view_line_bytes& line,
-                            std::size_t len, bool at_lf, bool ascii, text_column& column,
+                            std::size_t len, bool at_lf, bool printable, text_column& column,
                             bool last) {
     std::size_t text_len = at_lf ? len - 1 : len;
     std::size_t text_column_at = at_lf ? TEXT_COLUMN_AT_LF : TEXT_COLUMN_FULL;
     bool full = len == BYTES_PER_LINE && !at_lf && !last;
     unsigned char* at = room + text_column_at;
-    if (ascii && column.carry.len == 0 && printable_line(line, text_len)) {
+    if (printable && column.carry.len == 0) {
         // Printable ASCII alone, nothing carried in: the text is the bytes,
         // copied whole (what lies behind its end is overwritten next), and
         // nothing is coloured. A filler of one fixed length, which the
@@ -141,22 +156,25 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
     bool ended = false;
     int c = 0;
     while (!ended && (c = next_byte(in, at)) != END_OF_INPUT) {
-        if (column.carry.len > 0 && !carry_goes_on(column, static_cast<unsigned char>(c))) {
+        // (A lead byte of code page 932 goes on with any byte beyond ASCII.)
+        if (column.carry.len > 0 && (c < 0x80 || column.encoding == text_encoding::utf8) &&
+            !carry_goes_on(column, static_cast<unsigned char>(c))) {
             close_again_as_last(out, room, line, column);
         }
         room = reserve(out, VIEW_LINE_ROOM);
         if (room == nullptr) break;
         std::size_t len = 0;
-        unsigned any = 0; // the line's bytes or'ed: below 0x80 for ASCII alone
+        std::uint32_t any = 0; // the line's cells or'ed: see VIEW_CELLS
         bool at_lf = false;
         static_assert(BYTES_PER_LINE == 12, "the count that the pragma unrolls");
 #pragma GCC unroll 12
         for (std::size_t k = 0; k < BYTES_PER_LINE; ++k) {
             auto b = static_cast<unsigned char>(c);
             line[k] = b;
-            any |= b;
             // The whole 4-byte cell: its last byte is overwritten next.
-            std::memcpy(room + 3 * k, HEX_CELLS[b].data(), 4);
+            std::uint32_t cell = VIEW_CELLS[b];
+            std::memcpy(room + 3 * k, &cell, 4);
+            any |= cell;
             len = k + 1;
             if (b == LF) {
                 at_lf = true;
@@ -171,7 +189,7 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
             }
         }
         // A last line that has no LF is closed like a full one.
-        close_view_line(out, room, line, len, at_lf, any < 0x80, column, false);
+        close_view_line(out, room, line, len, at_lf, (any & PRINTABLE_FLAG) == 0, column, false);
         progress.last_room = room;
     }
     in.waiting = before_wait{};

@@ -791,7 +791,7 @@ TEST(view, nothing_in_a_file_acts_on_the_terminal) {
 // choice in SJDUMP_ENCODING. A lead byte whose trail never comes shows its
 // U+FFFD on its own line.
 TEST(view, the_encoding_is_found_by_the_evidence_or_chosen) {
-    if (options().windows) GTEST_SKIP() << "sh and the Linux program's pipes";
+    if (ON_WINDOWS_ITSELF) GTEST_SKIP() << "sh runs the rows";
     fs::path dir = case_dir("view_encoding");
     const std::string ascii(70000, 'a');
     make_fixtures(dir, {file("late.txt", ascii + "\n\xE6\x97\xA5\n"),
@@ -804,18 +804,19 @@ TEST(view, the_encoding_is_found_by_the_evidence_or_chosen) {
         std::string script;
         std::string shown; // the start of the output
         int status = 0;
+        bool linux_pipe = false; // the Linux program's /dev/stdin
     };
     const std::string env = "NO_COLOR=1 SJDUMP_VIEW=text SJDUMP_ENCODING= ";
     const row rows[] = {
         {"slow_pipe", "(printf 'ABC\\n'; sleep 0.3; printf '\\343\\201\\202\\n') | " + env +
                           "\"$@\" /dev/stdin",
          text_heading("/dev/stdin", "UTF-8") + " 41 42 43 0A" + spaces(26) + "ABC\r\n" +
-             " E3 81 82 0A" + spaces(26) + "\u3042\r\n"},
+             " E3 81 82 0A" + spaces(26) + "\u3042\r\n", 0, true},
         {"kana_without_line_end", env + "\"$@\" te.txt",
          text_heading("te.txt", "Shift-JIS") + " C3 BD C4" + spaces(28) + "\uFF83\uFF7D\uFF84\r\n"},
         {"ascii_first_file", env + "\"$@\" late.txt", text_heading("late.txt", "UTF-8")},
         {"ascii_first_pipe", "cat late.txt | " + env + "\"$@\" /dev/stdin",
-         text_heading("/dev/stdin", "Shift-JIS")},
+         text_heading("/dev/stdin", "Shift-JIS"), 0, true},
         {"chosen_shift_jis", "NO_COLOR=1 SJDUMP_VIEW=text SJDUMP_ENCODING=Shift_JIS \"$@\" nihon.txt",
          text_heading("nihon.txt", "UTF-8")}, // not a name it knows: the rule
         {"chosen_sjis", "NO_COLOR=1 SJDUMP_VIEW=text SJDUMP_ENCODING=SHIFT-jis \"$@\" nihon.txt",
@@ -833,6 +834,7 @@ TEST(view, the_encoding_is_found_by_the_evidence_or_chosen) {
              "AAAAAAAAAAA\uFFFD\r\n 0A" + spaces(35) + "\r\n"},
     };
     for (const row& r : rows) {
+        if (r.linux_pipe && options().windows) continue;
         run_result result = run_script(dir, r.script);
         EXPECT_EQ(result.out.substr(0, r.shown.size()), r.shown)
             << r.name << "\n" << difference(result.out.substr(0, r.shown.size()), r.shown);

@@ -34,8 +34,8 @@ output_channel stderr_channel() {
 
 namespace {
 
-// Writes buf[from, to) through the sink; false once the channel has failed.
-bool write_range(output_channel& out, std::size_t from, std::size_t to) {
+// Writes buf[from, to) through the sink, until the channel fails.
+void write_range(output_channel& out, std::size_t from, std::size_t to) {
     const unsigned char* next = out.buf.data() + from;
     std::size_t left = to > from ? to - from : 0;
     while (left > 0 && !out.failed) {
@@ -45,12 +45,11 @@ bool write_range(output_channel& out, std::size_t from, std::size_t to) {
             out.failed = true;
             // A sink that failed without saying why failed all the same.
             out.write_error = n < 0 && errno != 0 ? errno : EIO;
-            return false;
+            return;
         }
         next += n;
         left -= static_cast<std::size_t>(n);
     }
-    return !out.failed;
 }
 
 } // namespace

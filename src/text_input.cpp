@@ -25,6 +25,15 @@ void end_input(text_input& in, long n) {
     in.read_error = n < 0 ? (errno != 0 ? errno : EIO) : 0;
 }
 
+// The got bytes just read at from, as far as the first Ctrl-Z, which ends
+// the input: returns how many of them count.
+std::size_t up_to_ctrl_z(text_input& in, const unsigned char* from, std::size_t got) {
+    const void* stop = std::memchr(from, CTRL_Z, got);
+    if (stop == nullptr) return got;
+    in.ended = true;
+    return static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - from);
+}
+
 } // namespace
 
 int open(text_input& in, const path_char* path) {
@@ -65,14 +74,10 @@ input_cursor refill(text_input& in) {
         end_input(in, n);
         return {};
     }
-    auto len = static_cast<std::size_t>(n);
-    check_bounds(len < in.block.size()); // the block keeps room for the CR
+    check_bounds(static_cast<std::size_t>(n) < in.block.size()); // room for the CR
     // Cut the block at the first Ctrl-Z here, once per block, so that
     // next_byte has only the CR to look for.
-    if (const void* stop = std::memchr(start, CTRL_Z, len)) {
-        len = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - start);
-        in.ended = true;
-    }
+    std::size_t len = up_to_ctrl_z(in, start, static_cast<std::size_t>(n));
     start[len] = CR;
     return {start, start + len};
 }
@@ -86,13 +91,8 @@ input_cursor fill(text_input& in, std::size_t kept) {
             end_input(in, n);
             break;
         }
-        auto got = static_cast<std::size_t>(n);
-        check_bounds(len + got < in.block.size());
-        if (const void* stop = std::memchr(start + len, CTRL_Z, got)) {
-            got = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) - (start + len));
-            in.ended = true;
-        }
-        len += got;
+        check_bounds(len + static_cast<std::size_t>(n) < in.block.size());
+        len += up_to_ctrl_z(in, start + len, static_cast<std::size_t>(n));
     }
     start[len] = CR;
     return {start, start + len};

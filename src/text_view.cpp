@@ -284,7 +284,7 @@ std::size_t hide_marked_characters(unsigned char* text, std::size_t len) {
     return kept;
 }
 
-bool carry_goes_on(const text_column& column, unsigned char b) {
+bool carry_decides(const text_column& column, unsigned char b) {
     const view_carry& carry = column.carry;
     if (column.encoding == text_encoding::cp932) {
         return b >= 0x80 || CP932_PAIRS[CP932_ROWS[carry.bytes[0]] + b] != 0;

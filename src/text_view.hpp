@@ -167,8 +167,13 @@ inline void show_cut_line_again(text_column& column) {
 // Whether the character carried from the line before can still be whole,
 // or be one placeholder with bytes of the next line, once the next line's
 // first byte is b. When it can't, it is no character, of the line before
-// alone, and its placeholder belongs on that line.
-bool carry_goes_on(const text_column& column, unsigned char b);
+// alone, and its placeholder belongs on that line. A lead byte of code page
+// 932 goes on with any byte beyond ASCII: that test, on each line that
+// follows a cut, is inline; the rest is carry_decides.
+bool carry_decides(const text_column& column, unsigned char b);
+inline bool carry_goes_on(const text_column& column, unsigned char b) {
+    return (column.encoding == text_encoding::cp932 && b >= 0x80) || carry_decides(column, b);
+}
 
 // A dump line's bytes, and 8 more, whatever their values, that the text
 // column may read past its end: ASCII is taken 8 bytes at a time.

@@ -156,9 +156,7 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
     bool ended = false;
     int c = 0;
     while (!ended && (c = next_byte(in, at)) != END_OF_INPUT) {
-        // (A lead byte of code page 932 goes on with any byte beyond ASCII.)
-        if (column.carry.len > 0 && (c < 0x80 || column.encoding == text_encoding::utf8) &&
-            !carry_goes_on(column, static_cast<unsigned char>(c))) {
+        if (column.carry.len > 0 && !carry_goes_on(column, static_cast<unsigned char>(c))) {
             close_again_as_last(out, room, line, column);
         }
         room = reserve(out, VIEW_LINE_ROOM);

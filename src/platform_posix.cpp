@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -128,8 +127,6 @@ view_facts read_view_facts(int fd, const char* variable) {
         if (name == nullptr) name = std::setlocale(LC_CTYPE, nullptr);
         locale.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
         locale.c_locale = std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
-        const char* all = std::getenv("LC_ALL");
-        locale.lc_all_set = all != nullptr && *all != 0;
         facts.shows_unicode = locale_shows_unicode(locale);
     }
     return facts;

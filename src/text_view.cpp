@@ -110,9 +110,7 @@ bool names_a_terminal_pipe(std::wstring_view name) {
 }
 
 bool locale_shows_unicode(const locale_facts& facts) {
-    if (!facts.installed) return true;
-    if (facts.utf8) return true;
-    return facts.c_locale && !facts.lc_all_set;
+    return !facts.installed || facts.utf8 || facts.c_locale;
 }
 
 colour_asked asked_colour(const char* variable) {

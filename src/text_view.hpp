@@ -47,13 +47,12 @@ inline bool shows_text(const view_facts& facts) {
 
 // What a terminal's locale (Linux) says of the characters it shows. A
 // C or POSIX locale, or a named one that is not installed, says nothing:
-// such a terminal is taken to show UTF-8, as today's terminals do, unless
-// LC_ALL itself asks for that locale.
+// such a terminal is taken to show UTF-8, as today's terminals do, and so
+// gets the view, where nothing of a file acts on it.
 struct locale_facts {
-    bool installed = true;     // setlocale took the locale that the variables name
-    bool utf8 = false;         // its character set is UTF-8
-    bool c_locale = false;     // it is C or POSIX
-    bool lc_all_set = false;   // LC_ALL is set and not empty
+    bool installed = true; // setlocale took the locale that the variables name
+    bool utf8 = false;     // its character set is UTF-8
+    bool c_locale = false; // it is C or POSIX
 };
 
 bool locale_shows_unicode(const locale_facts& facts);

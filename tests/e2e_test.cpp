@@ -549,9 +549,10 @@ const std::string NOTE = "\xEF\xBB\xBF"
 const std::string NOTE_VIEW = " EF BB BF 41 42 43 44 45 46 47 48 49 ABCDEFGHI\r\n"
                               " 4A E6 97 A5 E6 9C AC E8 AA 9E 0A     J\u65E5\u672C\u8A9E\r\n";
 
-// On a terminal that shows UTF-8 the dump reads as text; in the C locale,
-// with SJDUMP_VIEW=bytes, or into a pipe, it is the bytes; SJDUMP_VIEW=text
-// gives the view anywhere. A message follows the same rule.
+// On a terminal that shows UTF-8, or whose locale says nothing (none, C, or
+// one not installed), the dump reads as text; with SJDUMP_VIEW=bytes, or
+// into a pipe, it is the bytes; SJDUMP_VIEW=text gives the view anywhere.
+// A message follows the same rule.
 TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
     if (options().windows) GTEST_SKIP() << "a Linux terminal";
     fs::path dir = case_dir("view");
@@ -579,9 +580,9 @@ TEST(view, a_terminal_that_shows_utf8_gets_text_and_everything_else_the_bytes) {
          stdout_to::terminal,
          "memo.txt",
          view},
-        {{"LC_ALL=C", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", bytes},
-        // No locale, or one that is not installed: taken as UTF-8. LC_ALL=C
-        // asks for the C locale itself: the bytes.
+        {{"LC_ALL=C", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", view},
+        // No locale, the C locale, or one that is not installed: taken as
+        // UTF-8, so that nothing of a file acts on the terminal.
         {{"LC_ALL", "LC_CTYPE", "LANG", "SJDUMP_VIEW"}, stdout_to::terminal, "memo.txt", view},
         {{"LC_ALL", "LC_CTYPE", "LANG=xx_YY.UTF-8", "SJDUMP_VIEW"},
          stdout_to::terminal,

@@ -443,31 +443,27 @@ TEST(text_view, sjdump_encoding_names_shift_jis_or_utf8_in_any_case_with_or_with
     }
 }
 
-// A terminal's locale: UTF-8 shows the view; so does a C locale that no
-// one asked for, or a locale that is not installed; LC_ALL=C, or another
-// character set, the bytes.
+// A terminal's locale: UTF-8 shows the view; so does a C locale, set or
+// not, or a locale that is not installed; another character set, the
+// bytes.
 TEST(text_view, a_locale_that_says_nothing_is_taken_as_utf8) {
     struct row {
         const char* name;
-        bool installed, utf8, c_locale, lc_all_set;
+        bool installed, utf8, c_locale;
         bool unicode;
     };
     const row rows[] = {
-        {"ja_JP.UTF-8", true, true, false, false, true},
-        {"no variable set", true, false, true, false, true},
-        {"LANG=C", true, false, true, false, true},
-        {"LC_ALL=C", true, false, true, true, false},
-        {"LANG=xx_YY.UTF-8, missing", false, false, true, false, true},
-        {"LC_ALL=xx_YY.UTF-8, missing", false, false, true, true, true},
-        {"ja_JP.eucJP", true, false, false, false, false},
-        {"ja_JP.SJIS", true, false, false, true, false},
+        {"ja_JP.UTF-8", true, true, false, true},
+        {"no variable set, or LC_ALL=C", true, false, true, true},
+        {"xx_YY.UTF-8, missing", false, false, true, true},
+        {"ja_JP.eucJP", true, false, false, false},
+        {"ja_JP.SJIS", true, false, false, false},
     };
     for (const row& r : rows) {
         sjdump::locale_facts facts;
         facts.installed = r.installed;
         facts.utf8 = r.utf8;
         facts.c_locale = r.c_locale;
-        facts.lc_all_set = r.lc_all_set;
         EXPECT_EQ(sjdump::locale_shows_unicode(facts), r.unicode) << r.name;
     }
 }

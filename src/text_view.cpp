@@ -414,7 +414,7 @@ std::size_t show_utf8(text_column& column, const unsigned char* run, std::size_t
         shown_char shown = d.state == decoded::ok ? shown_as(d.code_point) : BROKEN;
         if (shown.kind == char_kind::plain) {
             at += put_utf8(shown.code_point, out + at);
-        } else if (!(d.code_point == BYTE_ORDER_MARK && column.at_start && i == 0)) {
+        } else if (d.code_point != BYTE_ORDER_MARK || !column.at_start || i != 0) {
             // A byte order mark at the file's start says how the file is
             // read, as the file line does; anywhere else it is a mark.
             at += put_marked(shown, COLOUR, out + at);

@@ -181,9 +181,12 @@ inline bool dump_view_lines(text_input& in, input_cursor at, output_channel& out
             // The next byte, read here rather than at the top of the loop
             // (where the line's first byte is already in hand): so each
             // place keeps its fixed offsets once unrolled.
-            if (k + 1 < BYTES_PER_LINE && (c = next_byte(in, at)) == END_OF_INPUT) {
-                ended = true;
-                break;
+            if (k + 1 < BYTES_PER_LINE) {
+                c = next_byte(in, at);
+                if (c == END_OF_INPUT) {
+                    ended = true;
+                    break;
+                }
             }
         }
         // A last line that has no LF is closed like a full one.

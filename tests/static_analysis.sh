@@ -10,14 +10,14 @@ export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 
 [ -f build/default/compile_commands.json ] || cmake --preset default >/dev/null
-echo "clang-tidy"
+echo "$(clang-tidy --version | sed -n 's/^ *\(.*LLVM version.*\)/\1/p' | head -1) (clang-tidy)"
 # The files of the Linux build: platform_windows.cpp needs Windows' headers.
 sources=()
 for file in src/*.cpp; do
     [ "$file" = src/platform_windows.cpp ] || sources+=("$file")
 done
 clang-tidy --quiet -p build/default "${sources[@]}" 2> >(grep -v 'warnings generated' >&2)
-echo "cppcheck"
+echo "$(cppcheck --version)"
 # Its "information" (cppcheck 2.11 and later say that they limit the
 # analysis of branches, and list the checkers that ran) is no finding.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \

@@ -2,7 +2,7 @@
 # clang-tidy (checks in .clang-tidy) and cppcheck over the tool's sources;
 # fails on any finding of the checks that .clang-tidy names as errors, and
 # on any cppcheck warning; a check that a newer release adds is shown, and
-# fails nothing until it is named. Needs build/default/compile_commands.json.
+# fails nothing until it is named. Says which releases it ran. Needs build/default/compile_commands.json.
 set -euo pipefail
 # Text is read in one locale that Debian always has, whatever the caller's
 # (a fresh container sets none).
@@ -17,6 +17,12 @@ for file in src/*.cpp; do
     [ "$file" = src/platform_windows.cpp ] || sources+=("$file")
 done
 clang-tidy --quiet -p build/default "${sources[@]}" 2> >(grep -v 'warnings generated' >&2)
+# The checks that this clang-tidy enables and .clang-tidy does not name as
+# errors: a release newer than those the configuration was checked on. Their
+# findings are shown above and fail nothing; name each in .clang-tidy.
+named=$(sed -n '/^WarningsAsErrors:/,/^[A-Za-z]/s/^ *\([a-z0-9.-]*\),\{0,1\}$/\1/p' .clang-tidy)
+unnamed=$(clang-tidy --list-checks | sed -n 's/^ \{4\}\([a-z].*\)/\1/p' | grep -vxF -e "$named" || true)
+[ -z "$unnamed" ] || echo "not named in .clang-tidy (shown, failing nothing):" $unnamed
 echo "$(cppcheck --version)"
 # Its "information" (cppcheck 2.11 and later say that they limit the
 # analysis of branches, and list the checkers that ran) is no finding.

@@ -39,11 +39,15 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out);
 // and the characters that the view shows as marks, show as '?' here.
 std::size_t next_text_piece(shown_path& at, unsigned char* out);
 
-#ifndef _WIN32
 // The code page 932 bytes of one character of the Basic Multilingual Plane
 // beyond ASCII, as a table entry holds them; 0 when the code page lacks it.
-// (Windows has its own converter.)
+// (The Windows program converts with Windows' own converter.)
 unsigned cp932_bytes(unsigned code_point);
-#endif
+
+// A control byte of a name (a newline, an escape) would split a message
+// into two lines or reach the terminal as a command: each of the n bytes at
+// out that is one becomes '?', and n is returned. No second byte of a code
+// page 932 character is below 0x40 or 0x7F, so no character is touched.
+std::size_t without_controls(unsigned char* out, std::size_t n);
 
 } // namespace sjdump

@@ -81,34 +81,6 @@ view_asked asked_view(const char* variable) {
     return view_asked::unset;
 }
 
-namespace {
-
-// Takes the digits (hex: hex digits) at the start of name, at least one.
-bool take_digits(std::wstring_view& name, bool hex) {
-    std::size_t n = 0;
-    while (n < name.size() && ((name[n] >= L'0' && name[n] <= L'9') ||
-                               (hex && ((name[n] >= L'a' && name[n] <= L'f') ||
-                                        (name[n] >= L'A' && name[n] <= L'F'))))) {
-        ++n;
-    }
-    name.remove_prefix(n);
-    return n > 0;
-}
-
-bool take(std::wstring_view& name, std::wstring_view part) {
-    if (!name.starts_with(part)) return false;
-    name.remove_prefix(part.size());
-    return true;
-}
-
-} // namespace
-
-bool names_a_terminal_pipe(std::wstring_view name) {
-    if (!take(name, L"\\msys-") && !take(name, L"\\cygwin-")) return false;
-    return take_digits(name, true) && take(name, L"-pty") && take_digits(name, false) &&
-           name == L"-to-master";
-}
-
 bool locale_shows_unicode(const locale_facts& facts) {
     return !facts.installed || facts.utf8 || facts.c_locale;
 }

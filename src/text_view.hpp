@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 namespace sjdump {
 
@@ -31,12 +30,6 @@ struct view_facts {
     bool shows_unicode = false; // it shows UTF-8 (Linux's locale) or UTF-16 (a console)
     bool console = false;       // a Windows console, written through WriteConsoleW
 };
-
-// Whether a pipe's name is that of the terminal of MSYS2, Git Bash or
-// Cygwin, whose programs see their terminal as a pipe named
-// \msys-HEX-ptyN-to-master or \cygwin-HEX-ptyN-to-master: a terminal
-// that shows UTF-8.
-bool names_a_terminal_pipe(std::wstring_view name);
 
 // The view on a terminal that can show it, or when asked for; the bytes
 // everywhere else: files and pipes get the file's own bytes.

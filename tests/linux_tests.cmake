@@ -3,7 +3,7 @@
 gtest_discover_tests(unit_tests)
 # The code page 932 table in src/ is the one its script makes.
 add_test(NAME cp932_table.generated
-  COMMAND sh -c "python3 '${PROJECT_SOURCE_DIR}/src/make_cp932_table.py' | diff -q - '${PROJECT_SOURCE_DIR}/src/cp932_table.cpp'")
+  COMMAND sh -c "python3 '${PROJECT_SOURCE_DIR}/tools/make_cp932_table.py' | diff -q - '${PROJECT_SOURCE_DIR}/src/cp932_table.cpp'")
 
 add_test(NAME e2e.native COMMAND e2e_tests -- $<TARGET_FILE:sjdump>)
 set_tests_properties(e2e.native PROPERTIES TIMEOUT 300)

@@ -32,8 +32,8 @@ phase() { # NAME COMMAND...
 
 phase "install what is missing" bash tests/install_deps.sh
 phase "Windows build, its tests under Wine, and the zip" cmake --workflow --preset windows
-phase "Linux build" sh -c 'cmake --preset default -DBUILD_TESTING=ON -DSJDUMP_WINE_TESTS=ON && cmake --build --preset default'
-phase "Linux tests, and the Linux runner against the .exe" ctest --preset default
+phase "Linux build" sh -c 'cmake --preset wine && cmake --build --preset wine'
+phase "Linux tests, and the Linux runner against the .exe" ctest --preset wine
 phase "ASan and UBSan" cmake --workflow --preset sanitize
 phase "fuzzer" cmake --workflow --preset fuzz
 phase "clang-tidy and cppcheck" bash tests/static_analysis.sh

@@ -11,11 +11,11 @@ cd "$(dirname "$0")/.."
 
 [ -f build/default/compile_commands.json ] || cmake --preset default >/dev/null
 echo "$(clang-tidy --version | sed -n 's/^ *\(.*LLVM version.*\)/\1/p' | head -1) (clang-tidy)"
-# The files of the Linux build: platform_windows.cpp needs Windows' headers.
-sources=()
-for file in src/*.cpp; do
-    [ "$file" = src/platform_windows.cpp ] || sources+=("$file")
-done
+# The files of the Linux build. src/platform/windows needs Windows' headers:
+# its pure rules are checked here through the Linux unit test that includes
+# them, and cppcheck, which needs no system header, reads the whole folder
+# of each system with that system's native.hpp.
+sources=(src/*.cpp src/platform/*.cpp src/platform/posix/*.cpp tests/windows_rules_test.cpp)
 clang-tidy --quiet -p build/default "${sources[@]}" 2> >(grep -v 'warnings generated' >&2)
 # The checks that this clang-tidy enables and .clang-tidy does not name as
 # errors: a release newer than those the configuration was checked on. Their
@@ -26,7 +26,10 @@ unnamed=$(clang-tidy --list-checks | sed -n 's/^ \{4\}\([a-z].*\)/\1/p' | grep -
 echo "$(cppcheck --version)"
 # Its "information" (cppcheck 2.11 and later say that they limit the
 # analysis of branches, and list the checkers that ran) is no finding.
-cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
-    --inline-suppr --quiet --suppress=normalCheckLevelMaxBranches --suppress=checkersReport \
-    -I src src/
+for system in posix windows; do
+    cppcheck --enable=warning,style,performance,portability --std=c++20 --error-exitcode=1 \
+        --inline-suppr --quiet --suppress=normalCheckLevelMaxBranches --suppress=checkersReport \
+        -I src -I src/platform -I "src/platform/$system" \
+        src/*.cpp src/platform/*.cpp "src/platform/$system/"
+done
 echo "static analysis: clean"

@@ -1,7 +1,5 @@
 #include "text_view.hpp"
 
-#include "platform.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -465,48 +463,6 @@ TEST(text_view, a_locale_that_says_nothing_is_taken_as_utf8) {
         facts.utf8 = r.utf8;
         facts.c_locale = r.c_locale;
         EXPECT_EQ(sjdump::locale_shows_unicode(facts), r.unicode) << r.name;
-    }
-}
-
-// MSYS2's, Git Bash's and Cygwin's terminals are pipes with these names.
-TEST(text_view, the_pipes_of_msys2_and_cygwin_terminals_are_known_by_name) {
-    struct row {
-        const wchar_t* name;
-        bool terminal;
-    };
-    const row rows[] = {
-        {L"\\msys-dd50a72ab4668b33-pty0-to-master", true},
-        {L"\\cygwin-e022582115c10879-pty12-to-master", true},
-        {L"\\msys-1888ae32e00d56aa-pty3-to-master", true},
-        {L"\\msys-dd50a72ab4668b33-pty0-from-master", false}, // the terminal's input
-        {L"\\msys-dd50a72ab4668b33-pty0-to-master-cyg", false},
-        {L"\\msys--pty0-to-master", false},
-        {L"\\msys-dd50a72ab4668b33-ptyX-to-master", false},
-        {L"\\pipe\\msys-dd50a72ab4668b33-pty0-to-master", false},
-        {L"\\Device\\NamedPipe\\other", false},
-        {L"", false},
-    };
-    for (const row& r : rows) {
-        EXPECT_EQ(sjdump::names_a_terminal_pipe(r.name), r.terminal)
-            << std::wstring_view(r.name).size();
-    }
-}
-
-// A Windows console shows the view's colours as its own attributes: red or
-// cyan on the console's background, then the console's own again.
-TEST(text_view, the_view_colours_a_console_by_its_own_attributes) {
-    struct row {
-        std::uint16_t own;
-        unsigned char code;
-        std::uint16_t shown;
-    };
-    const row rows[] = {
-        {0x07, '1', 0x0C}, {0x07, '6', 0x03}, {0x07, '9', 0x07}, // grey on black
-        {0xF0, '1', 0xFC}, {0xF0, '6', 0xF3}, {0xF0, '9', 0xF0}, // black on white
-        {0x1E, '1', 0x1C}, {0x1E, '9', 0x1E},                    // yellow on blue
-    };
-    for (const row& r : rows) {
-        EXPECT_EQ(sjdump::console_attributes(r.own, r.code), r.shown) << r.own << r.code;
     }
 }
 

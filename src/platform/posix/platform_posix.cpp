@@ -1,5 +1,5 @@
-// platform.hpp on Linux (and any POSIX system): the build takes this file
-// or platform_windows.cpp, never both.
+// platform.hpp on Linux (and any POSIX system): the build takes this folder
+// or platform/windows, never both.
 #include "platform.hpp"
 
 #include <cerrno>
@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "text_view.hpp"
 
 namespace sjdump {
 
@@ -25,11 +27,6 @@ bool wait_until_writable(int fd) {
     }
 }
 
-bool is_directory(int fd) {
-    struct stat info {};
-    return fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 object_kind kind_of(mode_t mode) {
     if (S_ISREG(mode)) return object_kind::file;
     if (S_ISFIFO(mode)) return object_kind::pipe;
@@ -43,16 +40,9 @@ object_kind kind_of(mode_t mode) {
 // Linux has no text mode.
 void prepare_output(int /*fd*/) {}
 
-int open_for_reading(const path_char* path, int& fd) {
+int open_file(const path_char* path, int& fd) {
     fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    // Linux opens a directory for reading but fails at the first read.
-    if (is_directory(fd)) {
-        close(fd);
-        fd = -1;
-        return EISDIR;
-    }
-    return 0;
+    return fd < 0 ? errno : 0;
 }
 
 long read_some(int fd, unsigned char* buf, std::size_t size) {
@@ -111,8 +101,6 @@ output_facts read_output_facts(int out_fd, int in_fd) {
     return facts;
 }
 
-const char* error_text(int error) { return std::strerror(error); }
-
 view_facts read_view_facts(int fd, const char* variable) {
     view_facts facts;
     facts.asked = asked_view(variable);
@@ -131,5 +119,12 @@ view_facts read_view_facts(int fd, const char* variable) {
     }
     return facts;
 }
+
+long write_console_text(void* context, const unsigned char* buf, std::size_t size) {
+    return write_some(static_cast<console_text*>(context)->fd, buf, size);
+}
+
+// A terminal's colour is set back by the view's own escapes.
+void restore_console(console_text& /*console*/) {}
 
 } // namespace sjdump

@@ -11,7 +11,7 @@ the IBM extensions (0xFA to 0xFC), then the NEC-selected copies of the IBM
 extensions (0xED, 0xEE). Python's encoder differs there (it writes U+2170
 as EE EF where Windows writes FA 40), so the decoder alone is used.
 
-    python3 src/make_cp932_table.py > src/cp932_table.cpp
+    python3 tools/make_cp932_table.py > src/cp932_table.cpp
 """
 
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "explorer_pause.hpp"
+#include "output_mode.hpp"
 #include "output_target.hpp"
-#include "text_view.hpp"
 
 namespace sjdump {
 
@@ -73,10 +73,10 @@ output_facts read_output_facts(int out_fd, int in_fd);
 const char* error_text(int error);
 
 // What the choice between the bytes and the view needs to know of the
-// output fd: the variable SJDUMP_VIEW (its value, or null), whether fd is a
-// terminal or a console, and, only then, whether it shows Unicode: Linux
-// asks the locale's character set, a Windows console always does.
-view_facts read_view_facts(int fd, const char* variable);
+// output fd: whether it is a terminal or a console, and, only then, whether
+// it shows Unicode: Linux asks the locale's character set, a Windows
+// console always does.
+view_facts read_view_facts(int fd);
 
 // The view on a Windows console goes out as UTF-16 through WriteConsoleW,
 // whatever the console's code page. The channel hands over UTF-8 in pieces

@@ -113,14 +113,13 @@ output_facts read_output_facts(int out_fd, int in_fd) {
 
 const char* error_text(int error) { return std::strerror(error); }
 
-view_facts read_view_facts(int fd, const char* variable) {
+view_facts read_view_facts(int fd) {
     view_facts facts;
-    facts.asked = asked_view(variable);
     facts.terminal = isatty(fd) == 1;
     // The locale is asked only for a terminal: a run into a pipe does no
     // locale work. Its character set alone: the reasons of messages stay
     // in English, as the rest of each line is.
-    if (facts.terminal && facts.asked == view_asked::unset) {
+    if (facts.terminal) {
         locale_facts locale;
         const char* name = std::setlocale(LC_CTYPE, "");
         locale.installed = name != nullptr;

@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include "ansi.hpp"
 #include "write_error.hpp"
 
 namespace sjdump {
@@ -213,9 +214,8 @@ output_facts read_output_facts(int out_fd, int in_fd) {
 
 const char* error_text(int error) { return std::strerror(error); }
 
-view_facts read_view_facts(int fd, const char* variable) {
+view_facts read_view_facts(int fd) {
     view_facts facts;
-    facts.asked = asked_view(variable);
     auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     DWORD mode = 0;
     facts.console = GetConsoleMode(handle, &mode) != 0;

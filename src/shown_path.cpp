@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text_view.hpp"
+#include "encoding.hpp"
+#include "marks.hpp"
+#include "utf8.hpp"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -46,7 +48,7 @@ int take_units(shown_path& at, int most) {
 
 } // namespace
 
-std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
+std::size_t next_cp932_piece(shown_path& at, unsigned char* out) {
     // Code page 932 itself, not the ANSI code page, so that the line is the
     // same on a Japanese, an English or a UTF-8 system. A UTF-16 unit takes
     // at most 2 bytes.
@@ -64,7 +66,7 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
     return static_cast<std::size_t>(units);
 }
 
-std::size_t next_text_piece(shown_path& at, unsigned char* out) {
+std::size_t next_utf8_piece(shown_path& at, unsigned char* out) {
     // A UTF-16 unit takes at most 3 bytes of UTF-8, a pair 4.
     const wchar_t* path = at.next;
     int units = take_units(at, SHOWN_PIECE_ROOM / 3);
@@ -118,7 +120,7 @@ shown_path start_shown_path(const char* path) {
     return {path, false};
 }
 
-std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
+std::size_t next_cp932_piece(shown_path& at, unsigned char* out) {
     if (at.as_bytes) return next_bytes(at, out);
     const auto* p = reinterpret_cast<const unsigned char*>(at.next);
     std::size_t left = std::strlen(at.next);
@@ -149,7 +151,7 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
     return without_controls(out, n);
 }
 
-std::size_t next_text_piece(shown_path& at, unsigned char* out) {
+std::size_t next_utf8_piece(shown_path& at, unsigned char* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(at.next);
     std::size_t n = 0;
     std::size_t left = std::strlen(at.next);

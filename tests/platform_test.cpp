@@ -29,4 +29,22 @@ TEST(platform, a_refused_open_is_a_directory_only_when_the_attributes_say_so) {
     }
 }
 
+// A Windows console shows the view's colours as its own attributes: red or
+// cyan on the console's background, then the console's own again.
+TEST(platform, the_view_colours_a_console_by_its_own_attributes) {
+    struct row {
+        std::uint16_t own;
+        unsigned char code;
+        std::uint16_t shown;
+    };
+    const row rows[] = {
+        {0x07, '1', 0x0C}, {0x07, '6', 0x03}, {0x07, '9', 0x07}, // grey on black
+        {0xF0, '1', 0xFC}, {0xF0, '6', 0xF3}, {0xF0, '9', 0xF0}, // black on white
+        {0x1E, '1', 0x1C}, {0x1E, '9', 0x1E},                    // yellow on blue
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(sjdump::console_attributes(r.own, r.code), r.shown) << r.own << r.code;
+    }
+}
+
 } // namespace

@@ -120,10 +120,9 @@ std::size_t show_utf8(text_column& column, const unsigned char* run, std::size_t
 // one word, its first byte lowest and its length in the top byte, which one
 // 4-byte store writes.
 constexpr std::uint32_t packed_utf8(std::uint32_t cp) {
-    std::uint32_t len = static_cast<std::uint32_t>(utf8_length(cp)) << 24;
-    if (cp < 0x800) return (0xC0 | (cp >> 6)) | ((0x80 | (cp & 0x3F)) << 8) | len;
+    if (cp < 0x800) return (0xC0 | (cp >> 6)) | ((0x80 | (cp & 0x3F)) << 8) | (2U << 24);
     return (0xE0 | (cp >> 12)) | ((0x80 | ((cp >> 6) & 0x3F)) << 8) | ((0x80 | (cp & 0x3F)) << 16) |
-           len;
+           (3U << 24);
 }
 
 constexpr std::uint32_t PACKED_PLACEHOLDER = packed_utf8(PLACEHOLDER);
@@ -233,35 +232,9 @@ std::size_t view_coloured_text(text_column& column, const view_line_bytes& line,
     return show_text<true>(column, line, len, cut_may_go_on, out, kinds);
 }
 
-cut_fate cut_fate_of(const text_column& column, const unsigned char* next, std::size_t n,
-                     bool ended) {
-    const view_carry& carry = column.carry;
-    if (n == 0) return ended ? cut_fate::placeholder : cut_fate::undecided;
-    if (column.encoding == text_encoding::cp932) {
-        if (CP932_PAIRS[CP932_ROWS[carry.bytes[0]] + next[0]] != 0) return cut_fate::spaces;
-        return next[0] >= 0x80 ? cut_fate::spaces_red : cut_fate::placeholder;
-    }
-    std::array<unsigned char, MAX_CARRY + 3> joined{};
-    std::memcpy(joined.data(), carry.bytes.data(), carry.len);
-    std::memcpy(joined.data() + carry.len, next, std::min<std::size_t>(n, 3));
-    decoded d = decode_utf8(joined.data(), carry.len + std::min<std::size_t>(n, 3));
-    if (d.state == decoded::ok) return cut_fate::spaces;
-    if (d.state == decoded::bad) {
-        return d.len <= carry.len ? cut_fate::placeholder : cut_fate::spaces_red;
-    }
-    // Still the start of a character: its bytes on this line are spaces
-    // whatever comes; only their cells' colour waits.
-    if (ended) return cut_fate::spaces_red;
-    return column.colour ? cut_fate::undecided : cut_fate::spaces;
-}
-
-std::size_t put_cut_tail(text_column& column, cut_fate fate, unsigned char* out) {
-    if (fate == cut_fate::placeholder) {
-        column.carry.len = 0;
-        return put_marked(BROKEN, column.colour, out);
-    }
-    std::memset(out, ' ', column.carry.len);
-    return column.carry.len;
+std::size_t put_cut_placeholder(text_column& column, unsigned char* out) {
+    column.carry.len = 0;
+    return put_marked(BROKEN, column.colour, out);
 }
 
 } // namespace sjdump

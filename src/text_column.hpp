@@ -5,10 +5,12 @@
 // (cut_fate_of, put_cut_tail).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "ansi.hpp"
 #include "encoding.hpp"
@@ -71,13 +73,32 @@ std::size_t view_coloured_text(text_column& column, const view_line_bytes& line,
 // come (the input ended, or the line did).
 enum class cut_fate : std::uint8_t { undecided, spaces, spaces_red, placeholder };
 
-cut_fate cut_fate_of(const text_column& column, const unsigned char* next, std::size_t n,
-                     bool ended);
+inline cut_fate cut_fate_of(const text_column& column, const unsigned char* next, std::size_t n,
+                            bool ended) {
+    const view_carry& carry = column.carry;
+    if (n == 0) return ended ? cut_fate::placeholder : cut_fate::undecided;
+    if (column.encoding == text_encoding::cp932) {
+        if (CP932_PAIRS[CP932_ROWS[carry.bytes[0]] + next[0]] != 0) return cut_fate::spaces;
+        return next[0] >= 0x80 ? cut_fate::spaces_red : cut_fate::placeholder;
+    }
+    std::array<unsigned char, MAX_CARRY + 3> joined{};
+    std::memcpy(joined.data(), carry.bytes.data(), carry.len);
+    std::memcpy(joined.data() + carry.len, next, std::min<std::size_t>(n, 3));
+    decoded d = decode_utf8(joined.data(), carry.len + std::min<std::size_t>(n, 3));
+    if (d.state == decoded::ok) return cut_fate::spaces;
+    if (d.state == decoded::bad) {
+        return d.len <= carry.len ? cut_fate::placeholder : cut_fate::spaces_red;
+    }
+    // Still the start of a character: its bytes on this line are spaces
+    // whatever comes; only their cells' colour waits.
+    if (ended) return cut_fate::spaces_red;
+    return column.colour ? cut_fate::undecided : cut_fate::spaces;
+}
 
-// Writes the carried character's place on the line that cut it, as its
-// fate says, at out (at most VIEW_TEXT_ROOM past the line's text) and
-// returns the length; a placeholder ends the carry.
-std::size_t put_cut_tail(text_column& column, cut_fate fate, unsigned char* out);
+// Writes the placeholder of a carried character that is no character, of
+// the line that cut it alone, at out (at most 2 * SGR_LEN + 3 bytes), ends
+// the carry, and returns the length.
+std::size_t put_cut_placeholder(text_column& column, unsigned char* out);
 
 // How many of the 8 bytes in word, first byte lowest, are printable ASCII
 // (0x20 to 0x7E) before the first that is not.

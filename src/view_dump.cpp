@@ -105,9 +105,10 @@ struct cut_line {
 // Closes the open line at room, whose len bytes are in line: the filler up
 // to its text column (column 39 after its LF, column 38 when it is full or
 // the input ended), the text and CR LF, and adds it to the output; or, when
-// its end cut a character, returns it as the line that waits.
-cut_line close_view_line(output_channel& out, unsigned char* room, const view_line_bytes& line,
-                         std::size_t len, bool at_lf, bool printable, text_column& column) {
+// its end cut a character, makes it the line that waits.
+void close_view_line(output_channel& out, unsigned char* room, const view_line_bytes& line,
+                     std::size_t len, bool at_lf, bool printable, text_column& column,
+                     cut_line& cut) {
     std::size_t text_len = at_lf ? len - 1 : len;
     std::size_t text_column_at = at_lf ? TEXT_COLUMN_AT_LF : TEXT_COLUMN_FULL;
     bool full = len == BYTES_PER_LINE && !at_lf;
@@ -129,35 +130,29 @@ cut_line close_view_line(output_channel& out, unsigned char* room, const view_li
     } else {
         at = put_coloured_line(room, line, len, text_len, text_column_at, column, full, text);
     }
-    if (column.carry.len > 0) return cut_line{room, text, at};
+    if (column.carry.len > 0) {
+        cut = cut_line{room, text, at};
+        return;
+    }
     put_bytes(room, at, "\r\n", 2);
     out.used = static_cast<std::size_t>(at + 2 - out.buf.data());
-    return cut_line{};
 }
 
-// The line that waits, decided by the next line's first byte c (or the
-// end), and by as many bytes after it as it takes: in colour, the cells of
-// a UTF-8 character may wait for its last byte. Writes the character's
-// place and CR LF, adds the line to the output at once, and hands the bytes
-// read beyond c out again.
-[[gnu::noinline]] void settle_cut(text_input& in, input_cursor& at, output_channel& out,
-                                  text_column& column, const cut_line& cut, int c) {
-    std::array<unsigned char, MAX_CARRY> next{};
-    std::size_t n = 0;
-    if (c != END_OF_INPUT) next[n++] = static_cast<unsigned char>(c);
-    cut_fate fate = cut_fate_of(column, next.data(), n, c == END_OF_INPUT);
-    while (fate == cut_fate::undecided && !out.failed) {
-        int b = next_byte(in, at);
-        if (b == END_OF_INPUT) {
-            fate = cut_fate_of(column, next.data(), n, true);
-            break;
-        }
-        check_bounds(n < next.size());
-        next[n++] = static_cast<unsigned char>(b);
-        fate = cut_fate_of(column, next.data(), n, false);
-    }
-    if (n > 1) read_again(in, at, next.data() + 1, n - 1);
-    if (fate == cut_fate::undecided) return; // the output failed
+// The line that waits, its cut character a space for each of its bytes:
+// one store of the most, the rest overwritten by the line end.
+void release_with_spaces(output_channel& out, const text_column& column, cut_line& cut) {
+    unsigned char* end = cut.text_end;
+    put_bytes(cut.room, end, "   ", MAX_CARRY);
+    end += column.carry.len;
+    put_bytes(cut.room, end, "\r\n", 2);
+    out.used = static_cast<std::size_t>(end + 2 - out.buf.data());
+    cut = cut_line{};
+}
+
+// The line that waits, its cut character's fate known: writes the
+// character's place and CR LF, and adds the line to the output.
+[[gnu::noinline]] void release_cut_line(output_channel& out, text_column& column, cut_line& cut,
+                                        cut_fate fate) {
     unsigned char* end = cut.text_end;
     if (column.colour && fate != cut_fate::spaces) {
         // Its cells in red: the text moves right for their escapes.
@@ -173,11 +168,46 @@ cut_line close_view_line(output_channel& out, unsigned char* room, const view_li
         put_spaces(cut.room, cells, 1);
         end = text + text_len;
     }
-    std::array<unsigned char, VIEW_TEXT_ROOM> tail; // NOLINT: written before it is read
-    std::size_t tail_len = put_cut_tail(column, fate, tail.data());
-    put_bytes(cut.room, end, tail.data(), tail_len);
-    put_bytes(cut.room, end + tail_len, "\r\n", 2);
-    out.used = static_cast<std::size_t>(end + tail_len + 2 - out.buf.data());
+    if (fate == cut_fate::placeholder) {
+        std::array<unsigned char, 2 * SGR_LEN + 3> placeholder; // NOLINT: written before it is read
+        std::size_t n = put_cut_placeholder(column, placeholder.data());
+        put_bytes(cut.room, end, placeholder.data(), n);
+        end += n;
+        put_bytes(cut.room, end, "\r\n", 2);
+        out.used = static_cast<std::size_t>(end + 2 - out.buf.data());
+        cut = cut_line{};
+        return;
+    }
+    cut.text_end = end;
+    release_with_spaces(out, column, cut);
+}
+
+// The line that waits, decided by the next line's first byte c (or the
+// end), and by as many bytes after it as it takes: in colour, the cells of
+// a UTF-8 character may wait for its last byte. Writes the character's
+// place and CR LF, adds the line to the output at once, and hands the bytes
+// read beyond c out again. The cursor goes in and out by value, so that
+// the loop's stays in registers.
+[[gnu::noinline]] input_cursor settle_cut(text_input& in, input_cursor at, output_channel& out,
+                                          text_column& column, cut_line& cut, int c) {
+    std::array<unsigned char, MAX_CARRY> next{};
+    std::size_t n = 0;
+    if (c != END_OF_INPUT) next[n++] = static_cast<unsigned char>(c);
+    cut_fate fate = cut_fate_of(column, next.data(), n, c == END_OF_INPUT);
+    while (fate == cut_fate::undecided && !out.failed) {
+        int b = next_byte(in, at);
+        if (b == END_OF_INPUT) {
+            fate = cut_fate_of(column, next.data(), n, true);
+            break;
+        }
+        check_bounds(n < next.size());
+        next[n++] = static_cast<unsigned char>(b);
+        fate = cut_fate_of(column, next.data(), n, false);
+    }
+    if (n > 1) read_again(in, at, next.data() + 1, n - 1);
+    if (fate == cut_fate::undecided) return at; // the output failed
+    release_cut_line(out, column, cut, fate);
+    return at;
 }
 
 // Before a slow input's read waits, the lines so far go out: a line that
@@ -204,13 +234,17 @@ void dump_view(text_input& in, input_cursor at, output_channel& out, text_encodi
     cut_line cut;
     in.before_wait = wait_callback{send_lines, &out};
     bool ended = false;
-    for (;;) {
-        int c = ended ? END_OF_INPUT : next_byte(in, at);
+    int c = 0;
+    while (!ended && (c = next_byte(in, at)) != END_OF_INPUT) {
         if (cut.room != nullptr) {
-            settle_cut(in, at, out, column, cut, c);
-            cut = cut_line{};
+            // Most often the first byte decides that the character goes on.
+            auto first = static_cast<unsigned char>(c);
+            if (!column.colour && cut_fate_of(column, &first, 1, false) == cut_fate::spaces) {
+                release_with_spaces(out, column, cut);
+            } else {
+                at = settle_cut(in, at, out, column, cut, c);
+            }
         }
-        if (c == END_OF_INPUT) break;
         unsigned char* room = reserve(out, VIEW_LINE_ROOM);
         if (room == nullptr) break;
         std::size_t len = 0;
@@ -242,8 +276,9 @@ void dump_view(text_input& in, input_cursor at, output_channel& out, text_encodi
             }
         }
         // A last line that has no LF is closed like a full one.
-        cut = close_view_line(out, room, line, len, at_lf, (any & PRINTABLE_FLAG) == 0, column);
+        close_view_line(out, room, line, len, at_lf, (any & PRINTABLE_FLAG) == 0, column, cut);
     }
+    if (cut.room != nullptr) settle_cut(in, at, out, column, cut, END_OF_INPUT);
     in.before_wait = wait_callback{};
 }
 

@@ -32,12 +32,13 @@ inline void check_bounds(bool inside) {
 // goes through these two, which check in the checked builds that the bytes
 // written lie inside the room.
 template <std::size_t ROOM>
-inline void put_bytes(unsigned char* room, unsigned char* at, const void* from, std::size_t n) {
+inline void put_bytes(const unsigned char* room, unsigned char* at, const void* from,
+                      std::size_t n) {
     check_bounds(at >= room && at + n <= room + ROOM);
     std::memcpy(at, from, n);
 }
 template <std::size_t ROOM>
-inline void put_spaces(unsigned char* room, unsigned char* at, std::size_t n) {
+inline void put_spaces(const unsigned char* room, unsigned char* at, std::size_t n) {
     check_bounds(at >= room && at + n <= room + ROOM);
     std::memset(at, ' ', n);
 }

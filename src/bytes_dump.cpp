@@ -33,13 +33,8 @@ static_assert(DUMP_LINE_ROOM <= OUTPUT_BUFFER_SIZE);
 
 // The open dump line. Its bytes are kept where a full line shows them, in
 // the text column at room + TEXT_COLUMN_FULL: that is its line_buf, and a
-// full line's text needs no copy.
-//
-// The loop keeps its dump_line and its input_cursor in local variables that
-// no out-of-line call sees: the output is stored through unsigned char
-// pointers, which may alias any object in memory, so only then does the
-// compiler know that those stores leave them alone, and keep them in
-// registers. The view's loop is built the same way.
+// full line's text needs no copy. The loop keeps it in a local variable,
+// as its input_cursor, for the reason given there (text_input.hpp).
 struct dump_line {
     unsigned char* room = nullptr; // the open line's place in the output buffer
     std::size_t line_len = 0;

@@ -43,15 +43,15 @@ static_assert(VIEW_LINE_ROOM <= OUTPUT_BUFFER_SIZE);
 // The plain text column, written in place, and what it may write behind it.
 static_assert(TEXT_COLUMN_AT_LF + VIEW_TEXT_ROOM <= VIEW_LINE_ROOM);
 
-void put_bytes(unsigned char* room, unsigned char* at, const void* from, std::size_t n) {
+void put_bytes(const unsigned char* room, unsigned char* at, const void* from, std::size_t n) {
     sjdump::put_bytes<VIEW_LINE_ROOM>(room, at, from, n);
 }
-void put_spaces(unsigned char* room, unsigned char* at, std::size_t n) {
+void put_spaces(const unsigned char* room, unsigned char* at, std::size_t n) {
     sjdump::put_spaces<VIEW_LINE_ROOM>(room, at, n);
 }
 
 // A cell in colour, at `at` in the line's room: returns its end.
-unsigned char* put_coloured_cell(unsigned char* room, unsigned char* at, unsigned char b,
+unsigned char* put_coloured_cell(const unsigned char* room, unsigned char* at, unsigned char b,
                                  const char* sgr) {
     put_bytes(room, at, " ", 1);
     put_bytes(room, at + 1, sgr, SGR_LEN);
@@ -221,7 +221,7 @@ void send_lines(void* context) {
 
 // Each byte's cell goes out as it arrives, as in the bytes run, and each
 // line's text when the line closes. The open line's room and length live in
-// locals (see dump_line in bytes_dump.cpp); the loop over a line's places
+// locals, as the cursor does (see input_cursor in text_input.hpp); the loop over a line's places
 // is unrolled, so that each place's cell has a fixed offset, as the
 // compiler makes of the bytes run's loop by itself.
 void dump_view(text_input& in, input_cursor at, output_channel& out, text_encoding encoding,

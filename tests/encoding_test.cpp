@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cstring>
 #include <string>
+
+#include "text_input.hpp"
 
 namespace {
 
@@ -63,6 +68,65 @@ TEST(encoding, the_encoding_is_found_by_the_evidence) {
                                           r.block.size()),
                   r.encoding)
             << r.name;
+    }
+}
+
+// A file that can be read again from its start, in reads of at most
+// `most` bytes.
+struct file_source {
+    std::string data;
+    std::size_t most;
+    std::size_t at = 0;
+
+    static long read(void* context, unsigned char* buf, std::size_t size) {
+        auto& self = *static_cast<file_source*>(context);
+        std::size_t n = std::min({size, self.most, self.data.size() - self.at});
+        std::memcpy(buf, self.data.data() + self.at, n);
+        self.at += n;
+        return static_cast<long>(n);
+    }
+    static bool rewind(void* context) {
+        static_cast<file_source*>(context)->at = 0;
+        return true;
+    }
+};
+
+// What the input delivers from `at` on, to its end.
+std::string rest_of(sjdump::text_input& in, sjdump::input_cursor at) {
+    std::string rest;
+    for (int c = next_byte(in, at); c != sjdump::END_OF_INPUT; c = next_byte(in, at)) {
+        rest += static_cast<char>(c);
+    }
+    return rest;
+}
+
+// A file whose first block is ASCII alone is read on to its first bytes
+// beyond ASCII, which decide, and is then dumped from its start, every
+// byte of it; a file of ASCII alone is Shift-JIS, and whole too.
+TEST(encoding, a_file_of_ascii_first_is_read_on_then_from_its_start) {
+    std::string ascii;
+    while (ascii.size() < 84000) ascii += "line of ASCII " + std::to_string(ascii.size()) + "\n";
+    const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n";
+    struct row {
+        const char* name;
+        std::string data;
+        text_encoding encoding;
+    };
+    const row rows[] = {
+        {"utf8_after_84_kb_of_ascii", ascii + nihongo, UTF8},
+        {"shift_jis_after_84_kb_of_ascii", ascii + "\x93\xFA\x96\x7B\n", SJIS},
+        {"ascii_alone", ascii, SJIS},
+    };
+    for (const row& r : rows) {
+        for (std::size_t most : {std::size_t{1000}, std::size_t{1} << 20}) {
+            file_source src{r.data, most};
+            static sjdump::text_input in;
+            open_source(in, sjdump::byte_source{file_source::read, &src, file_source::rewind});
+            sjdump::input_cursor at;
+            EXPECT_EQ(sjdump::detect_input_encoding(in, at), r.encoding) << r.name << " " << most;
+            EXPECT_TRUE(rest_of(in, at) == r.data) << r.name << " " << most;
+            EXPECT_FALSE(in.read_failed);
+        }
     }
 }
 

@@ -15,11 +15,19 @@ using sjdump::text_encoding;
 
 std::string red(const std::string& s) { return "\x1B[31m" + s + "\x1B[39m"; }
 
+// The cells of n bytes 41 ('A').
+std::string cells_of_a(std::size_t n) {
+    std::string cells;
+    for (std::size_t i = 0; i < n; ++i) cells += " 41";
+    return cells;
+}
+
 // A character that the 12-byte edge cuts and that the next line's bytes
 // prove to be none: its cells on the first line are red too, as every
 // cell of a byte that is no character is, and its placeholder stands on
 // the line that holds its last byte. The same whatever the reads' sizes.
 TEST(view_dump, a_cut_character_proven_broken_has_its_first_cells_red) {
+    const std::string a10(10, 'A'), a11(11, 'A');
     struct row {
         const char* name;
         text_encoding encoding;
@@ -27,35 +35,30 @@ TEST(view_dump, a_cut_character_proven_broken_has_its_first_cells_red) {
     };
     const row rows[] = {
         {"shift_jis_lead_then_a_byte_that_makes_no_pair", text_encoding::cp932,
-         std::string(11, 'A') + "\x81\xFD\x42\n",
-         std::string(33, ' ') + "" + " " + red("81") + " " + std::string(11, 'A') + " \r\n" + " " +
-             red("FD") + " 42 0A" + std::string(29, ' ') + red("\uFFFD") + "B\r\n"},
-        {"utf8_start_broken_on_the_next_line", text_encoding::utf8,
-         std::string(10, 'A') + "\xF0\x9F\x98\x41\x42\n",
-         std::string(30, ' ') + " " + red("F0") + " " + red("9F") + " " + std::string(10, 'A') +
-             "  \r\n" + " " + red("98") + " 41 42 0A" + std::string(26, ' ') + red("\uFFFD") +
-             "AB\r\n"},
+         a11 + "\x81\xFD\x42\n",
+         cells_of_a(11) + " " + red("81") + " " + a11 + " \r\n" + //
+             " " + red("FD") + " 42 0A" + std::string(29, ' ') + red("\uFFFD") + "B\r\n"},
+        {"utf8_start_broken_on_the_next_line", text_encoding::utf8, a10 + "\xF0\x9F\x98\x41\x42\n",
+         cells_of_a(10) + " " + red("F0") + " " + red("9F") + " " + a10 + "  \r\n" + //
+             " " + red("98") + " 41 42 0A" + std::string(26, ' ') + red("\uFFFD") + "AB\r\n"},
         // Proven broken by the end of the input: the placeholder on the
-        // line that cut it.
-        {"utf8_start_then_the_end", text_encoding::utf8, std::string(10, 'A') + "\xF0\x9F\x98",
-         std::string(30, ' ') + " " + red("F0") + " " + red("9F") + " " + std::string(10, 'A') +
-             "  \r\n" + " " + red("98") + std::string(34, ' ') + red("\uFFFD") + "\r\n"},
-        // Not broken: the character whole on the next line, nothing red.
-        {"shift_jis_character_cut", text_encoding::cp932, std::string(11, 'A') + "\x93\xFA\n",
-         std::string(33, ' ') + " 93 " + std::string(11, 'A') + " \r\n" + " FA 0A" +
-             std::string(32, ' ') + "\u65E5\r\n"},
+        // line that holds its last byte.
+        {"utf8_start_then_the_end", text_encoding::utf8, a10 + "\xF0\x9F\x98",
+         cells_of_a(10) + " " + red("F0") + " " + red("9F") + " " + a10 + "  \r\n" + //
+             " " + red("98") + std::string(34, ' ') + red("\uFFFD") + "\r\n"},
+        // No character of the line that cut it alone: its placeholder there.
+        {"shift_jis_lead_then_ascii_that_makes_no_pair", text_encoding::cp932, a11 + "\x85@\n",
+         cells_of_a(11) + " " + red("85") + " " + a11 + red("\uFFFD") + "\r\n" + //
+             " 40 0A" + std::string(32, ' ') + "@\r\n"},
+        // A character: whole on the next line, nothing red.
+        {"shift_jis_character_cut", text_encoding::cp932, a11 + "\x93\xFA\n",
+         cells_of_a(11) + " 93 " + a11 + " \r\n" + //
+             " FA 0A" + std::string(32, ' ') + "\u65E5\r\n"},
     };
     for (const row& r : rows) {
-        std::string expected = r.shown;
-        // The first line's leading cells: " 41" for each 'A'.
-        std::size_t as = r.input.find_first_not_of('A');
-        std::string leading;
-        for (std::size_t i = 0; i < as; ++i) leading += " 41";
-        expected.replace(0, 3 * as, leading);
         for (std::size_t block :
              {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{1000}}) {
-            EXPECT_EQ(view_of(r.input, r.encoding, true, block), expected)
-                << r.name << " " << block;
+            EXPECT_EQ(view_of(r.input, r.encoding, true, block), r.shown) << r.name << " " << block;
         }
     }
 }

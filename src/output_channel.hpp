@@ -9,7 +9,6 @@
 
 #include "bounds_check.hpp"
 #include "byte_values.hpp"
-#include "text_view.hpp"
 
 namespace sjdump {
 
@@ -29,9 +28,6 @@ struct output_channel {
     std::size_t sent = 0; // the bytes before it went out already, by send
     bool failed = false;  // a write failed; later output is dropped
     int write_error = 0;  // its errno value
-    bool as_text = false; // the view: characters for a terminal, not code page 932 bytes
-    bool colour = false;  // the view's marks and placeholders in colour
-    encoding_asked encoding = encoding_asked::unset; // the view's encoding, when the user chose it
     std::array<unsigned char, OUTPUT_BUFFER_SIZE> buf;
 };
 

@@ -3,10 +3,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "dump_line.hpp"
+#include "bytes_dump.hpp"
+#include "encoding.hpp"
+#include "marks.hpp"
 #include "shown_path.hpp"
-#include "text_view.hpp"
-#include "view_line.hpp"
+#include "view_dump.hpp"
 
 namespace sjdump {
 
@@ -22,10 +23,10 @@ constexpr std::string_view COLUMN_HEADING_TEXT =
 
 // The path in code page 932, as the rest of the output, or as characters
 // in the view; never taken as a format.
-void put_shown_path(output_channel& out, const path_char* path) {
+void put_shown_path(output_channel& out, bool view, const path_char* path) {
     shown_path at = start_shown_path(path);
     unsigned char piece[SHOWN_PIECE_ROOM];
-    while (std::size_t n = out.as_text ? next_text_piece(at, piece) : next_shown_piece(at, piece)) {
+    while (std::size_t n = view ? next_utf8_piece(at, piece) : next_cp932_piece(at, piece)) {
         put_text(out, std::string_view(reinterpret_cast<const char*>(piece), n));
     }
 }
@@ -34,77 +35,43 @@ constexpr std::string_view INPUT_IS_OUTPUT = "Input file is the output file";
 
 // The heading. In the view the file line also names the encoding that the
 // text column is read in, and the column heading is characters.
-void write_heading(output_channel& out, const path_char* path, const char* encoding = nullptr) {
+void write_heading(output_channel& out, bool view, const path_char* path,
+                   const char* encoding = nullptr) {
     put_text(out, "\nFile: ");
-    put_shown_path(out, path);
+    put_shown_path(out, view, path);
     if (encoding != nullptr) {
         put_text(out, "  [");
         put_text(out, encoding);
         put_text(out, "]");
     }
     put_text(out, "\n\n");
-    put_text(out, out.as_text ? COLUMN_HEADING_TEXT : COLUMN_HEADING);
+    put_text(out, view ? COLUMN_HEADING_TEXT : COLUMN_HEADING);
     put_text(out, "\n");
 }
 
-// How far a file whose start is ASCII alone is read on for bytes beyond
-// ASCII, before the dump, to tell its encoding.
-constexpr std::size_t READ_ON_LIMIT = std::size_t{16} * 1024 * 1024;
-
-// The encoding of the input, from its first block, the first one whole
-// (a pipe is waited for). A regular file whose first block is ASCII alone
-// is read on to its first bytes beyond ASCII, which are read as a block
-// of their own, then read again from its start; a pipe's or a longer
-// file's ASCII is code page 932. Returns the first block to dump.
-text_encoding detect_input_encoding(text_input& in, input_cursor& at) {
-    at = fill(in);
-    auto len = static_cast<std::size_t>(at.end - at.next);
-    if (ascii_prefix(at.next, len) < len || in.ended || !can_rewind(in)) {
-        return detect_encoding(at.next, len);
-    }
-    text_encoding encoding = text_encoding::cp932;
-    for (std::size_t read = len; read < READ_ON_LIMIT && !in.ended; read += len) {
-        input_cursor more = fill(in);
-        len = static_cast<std::size_t>(more.end - more.next);
-        std::size_t ascii = ascii_prefix(more.next, len);
-        if (ascii < len) {
-            std::memmove(in.block.data(), more.next + ascii, len - ascii);
-            more = fill(in, len - ascii);
-            encoding = detect_encoding(more.next, static_cast<std::size_t>(more.end - more.next));
-            break;
-        }
-    }
-    // A read error on the way is met again, and said, by the dump.
-    at = rewind(in) ? fill(in) : input_cursor{};
-    return encoding;
-}
-
-// The view's dump: the first block is read before the heading, which names
+// The view's run: the first block is read before the heading, which names
 // the encoding of the text column: the user's, or the one found there.
-int dump_input_as_text(text_input& in, output_channel& out, const path_char* path) {
+void view_file(text_input& in, output_channel& out, const output_mode& mode,
+               const path_char* path) {
     input_cursor at;
     text_encoding encoding = text_encoding::cp932;
-    if (out.encoding == encoding_asked::unset) {
+    if (mode.encoding == encoding_asked::unset) {
         encoding = detect_input_encoding(in, at);
     } else {
-        at = refill(in);
-        if (out.encoding == encoding_asked::utf8) encoding = text_encoding::utf8;
+        at = read_block(in);
+        if (mode.encoding == encoding_asked::utf8) encoding = text_encoding::utf8;
     }
-    write_heading(out, path, encoding_name(encoding));
+    write_heading(out, true, path, encoding_name(encoding));
     // The first block is already in hand: the dump reads on from it.
-    text_column column;
-    column.encoding = encoding;
-    column.colour = out.colour;
-    dump_view_lines(in, at, out, column);
-    return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
+    dump_view(in, at, out, encoding, mode.colour);
 }
 
 // "Cannot open" or "Cannot read", the path and the reason, on a line.
-void write_failure(output_channel& to, std::string_view what, const path_char* path,
+void write_failure(output_channel& to, bool view, std::string_view what, const path_char* path,
                    std::string_view reason) {
     put_text(to, what);
     put_text(to, " \"");
-    put_shown_path(to, path);
+    put_shown_path(to, view, path);
     put_text(to, "\": ");
     put_text(to, reason);
     put_text(to, "\n");
@@ -112,51 +79,59 @@ void write_failure(output_channel& to, std::string_view what, const path_char* p
 
 // A failure line of a run, on the channel given; "Argument Error!" ends
 // its line only where more may follow (standard error).
-void write_failure(output_channel& to, const run_outcome& outcome, bool line_end) {
+void write_failure(output_channel& to, bool view, const run_outcome& outcome, bool line_end) {
     switch (outcome.said) {
     case failure_line::arguments:
         put_text(to, "Argument Error!");
         if (line_end) put_text(to, "\n");
         break;
     case failure_line::cannot_open:
-        write_failure(to, "Cannot open", outcome.path, error_text(outcome.error));
+        write_failure(to, view, "Cannot open", outcome.path, error_text(outcome.error));
         break;
     case failure_line::cannot_read:
-        write_failure(to, "Cannot read", outcome.path, error_text(outcome.error));
+        write_failure(to, view, "Cannot read", outcome.path, error_text(outcome.error));
         break;
     case failure_line::none:
         break;
     }
 }
 
-// The channel that a failure line goes to, or null for none.
-output_channel* channel_for(message_to where, output_channel& out, output_channel& err) {
+// The channel that a failure line goes to, and whether it shows the view;
+// no channel for none.
+struct message_channel {
+    output_channel* to = nullptr;
+    bool view = false;
+};
+
+message_channel channel_for(message_to where, output_channel& out, output_channel& err,
+                            const output_modes& modes) {
     switch (where) {
     case message_to::standard_output:
-        return &out;
+        return {&out, modes.out.view};
     case message_to::standard_error:
-        return &err;
+        return {&err, modes.err.view};
     case message_to::nowhere:
         break;
     }
-    return nullptr;
+    return {};
 }
 
 } // namespace
 
-run_outcome run(output_channel& out, output_channel& err, int argc, path_char** argv) {
+run_outcome run(output_channel& out, output_channel& err, const output_modes& modes, int argc,
+                path_char** argv) {
     run_outcome outcome;
     if (argc != 2) {
         outcome.status = EXIT_ARGUMENTS;
         outcome.said = failure_line::arguments;
-        write_failure(out, outcome, false);
+        write_failure(out, modes.out.view, outcome, false);
         return outcome;
     }
     const path_char* path = argv[1];
     text_input in;
     if (int error = open(in, path); error != 0) {
         outcome = {EXIT_FAILED, failure_line::cannot_open, path, error, false};
-        write_failure(out, outcome, true);
+        write_failure(out, modes.out.view, outcome, true);
         return outcome;
     }
     // sjdump f >> f: nothing is read and nothing is written there, so that
@@ -166,71 +141,46 @@ run_outcome run(output_channel& out, output_channel& err, int argc, path_char** 
         facts.output_is_input = true;
         facts.error_is_input = reads_its_own_output(read_output_facts(STDERR_FD, in.fd));
         release(in);
-        if (output_channel* to = channel_for(where_a_message_goes(facts), out, err)) {
-            write_failure(*to, "Cannot open", path, INPUT_IS_OUTPUT);
-        }
+        message_channel to = channel_for(where_a_message_goes(facts), out, err, modes);
+        if (to.to != nullptr) write_failure(*to.to, to.view, "Cannot open", path, INPUT_IS_OUTPUT);
         outcome.status = EXIT_FAILED;
-        outcome.error_is_input = facts.error_is_input;
+        outcome.stderr_is_input = facts.error_is_input;
         return outcome;
     }
-    outcome = dump_file(in, out, path);
+    outcome = dump_file(in, out, modes.out, path);
     release(in);
     return outcome;
 }
 
-run_outcome dump_file(text_input& in, output_channel& out, const path_char* path) {
+run_outcome dump_file(text_input& in, output_channel& out, const output_mode& mode,
+                      const path_char* path) {
     run_outcome outcome;
-    if (out.as_text) {
-        outcome.status = dump_input_as_text(in, out, path);
+    if (mode.view) {
+        view_file(in, out, mode, path);
     } else {
-        write_heading(out, path);
-        outcome.status = dump_input(in, out);
+        write_heading(out, false, path);
+        dump_bytes(in, out);
     }
+    outcome.status = in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
     // A dump cut short by a read error must not look complete; the reason
     // is the read's own, kept since (errno has moved on).
     if (in.read_failed) {
         outcome.said = failure_line::cannot_read;
         outcome.path = path;
         outcome.error = in.read_error;
-        write_failure(out, outcome, true);
+        write_failure(out, mode.view, outcome, true);
     }
     // Out now, while the input is open: should the output fail, standard
     // error is checked against the input before anything goes there.
     flush(out);
     if (out.failed && in.fd >= 0) {
-        outcome.error_is_input = reads_its_own_output(read_output_facts(STDERR_FD, in.fd));
+        outcome.stderr_is_input = reads_its_own_output(read_output_facts(STDERR_FD, in.fd));
     }
     return outcome;
 }
 
-namespace {
-
-// Before a slow input's read waits, the lines so far go out.
-void send_lines(void* context) {
-    auto& out = *static_cast<output_channel*>(context);
-    send(out, out.used);
-}
-
-} // namespace
-
-int dump_input(text_input& in, output_channel& out) {
-    // The loop's state lives in these locals, for the compiler to keep in
-    // registers (see input_cursor and dump_line).
-    input_cursor at;
-    dump_line line;
-    in.waiting = before_wait{send_lines, &out};
-    // A failed write ends the run at once: nothing more is read, as nobody
-    // reads the rest.
-    bool writable = open_line(line, out);
-    int c = 0;
-    while (writable && (c = next_byte(in, at)) != END_OF_INPUT) {
-        writable = dump_byte(line, out, static_cast<unsigned char>(c));
-    }
-    if (writable) end_dump(line, out);
-    return in.read_failed || out.failed ? EXIT_FAILED : EXIT_DONE;
-}
-
-int finish(output_channel& out, output_channel& err, const run_outcome& outcome) {
+int finish(output_channel& out, output_channel& err, const output_modes& modes,
+           const run_outcome& outcome) {
     flush(out);
     int status = outcome.status;
     if (out.failed) {
@@ -238,12 +188,13 @@ int finish(output_channel& out, output_channel& err, const run_outcome& outcome)
         // lose the reason of a failure that it was to carry.
         message_facts facts;
         facts.write_error = out.write_error;
-        facts.error_is_input = outcome.error_is_input;
-        if (output_channel* to = channel_for(where_a_message_goes(facts), out, err)) {
-            write_failure(*to, outcome, true);
-            put_text(*to, "Cannot write: ");
-            put_text(*to, error_text(out.write_error));
-            put_text(*to, "\n");
+        facts.error_is_input = outcome.stderr_is_input;
+        message_channel to = channel_for(where_a_message_goes(facts), out, err, modes);
+        if (to.to != nullptr) {
+            write_failure(*to.to, to.view, outcome, true);
+            put_text(*to.to, "Cannot write: ");
+            put_text(*to.to, error_text(out.write_error));
+            put_text(*to.to, "\n");
         }
         if (status == EXIT_DONE) status = EXIT_FAILED;
     }

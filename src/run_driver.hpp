@@ -1,9 +1,11 @@
-// One run of the tool: argument check, open, heading, dump loop, exit status.
+// One run of the tool: argument check, open, heading, one of the two dumps
+// (bytes_dump, view_dump), failure lines, exit status.
 #pragma once
 
 #include <cstdint>
 
 #include "output_channel.hpp"
+#include "output_mode.hpp"
 #include "platform.hpp"
 #include "text_input.hpp"
 
@@ -24,25 +26,24 @@ struct run_outcome {
     failure_line said = failure_line::none;
     const path_char* path = nullptr; // the file that the line names
     int error = 0;                   // the reason that the line gives
-    bool error_is_input = false;     // standard error is the input file
+    bool stderr_is_input = false;    // standard error is the input file
 };
 
 // Runs the tool for main's arguments, writing to out, and to err what out
-// can't carry. The caller ends the run with finish.
-run_outcome run(output_channel& out, output_channel& err, int argc, path_char** argv);
-
-// Dumps an open input to its end, or until the output fails; EXIT_FAILED
-// when a read error ended it early or the output failed, else EXIT_DONE.
-int dump_input(text_input& in, output_channel& out);
+// can't carry, each as its mode says. The caller ends the run with finish.
+run_outcome run(output_channel& out, output_channel& err, const output_modes& modes, int argc,
+                path_char** argv);
 
 // Writes the heading and dumps the open input named path (the bytes, or the
-// view when out shows one), says a read error that ended it on out, and
+// view when the mode says so), says a read error that ended it on out, and
 // hands the rest of the output to the sink while the input is open.
-run_outcome dump_file(text_input& in, output_channel& out, const path_char* path);
+run_outcome dump_file(text_input& in, output_channel& out, const output_mode& mode,
+                      const path_char* path);
 
 // Flushes the last of the output and returns the process's exit status. A
 // failed write fails a run that had succeeded and says so on err, after
 // the failure line that out could not take; the other statuses stand.
-int finish(output_channel& out, output_channel& err, const run_outcome& outcome);
+int finish(output_channel& out, output_channel& err, const output_modes& modes,
+           const run_outcome& outcome);
 
 } // namespace sjdump

@@ -31,13 +31,13 @@ shown_path start_shown_path(const path_char* path);
 // Writes the code page 932 bytes of the next whole characters of the path
 // into out, at most SHOWN_PIECE_ROOM of them, and returns their count; 0
 // once the path is done.
-std::size_t next_shown_piece(shown_path& at, unsigned char* out);
+std::size_t next_cp932_piece(shown_path& at, unsigned char* out);
 
 // The same, for the view: the next whole characters of the path as UTF-8,
 // at most SHOWN_PIECE_ROOM bytes. A Linux name that is not UTF-8 is read as
 // code page 932, a byte that is no character there as U+FFFD; controls,
 // and the characters that the view shows as marks, show as '?' here.
-std::size_t next_text_piece(shown_path& at, unsigned char* out);
+std::size_t next_utf8_piece(shown_path& at, unsigned char* out);
 
 // The code page 932 bytes of one character of the Basic Multilingual Plane
 // beyond ASCII, as a table entry holds them; 0 when the code page lacks it.

@@ -25,8 +25,8 @@ void end_input(text_input& in, long n) {
     in.read_error = n < 0 ? (errno != 0 ? errno : EIO) : 0;
 }
 
-// The got bytes just read at from, as far as the first Ctrl-Z, which ends
-// the input: returns how many of them count.
+// How many of the `got` bytes just read at `from` count: those before the
+// first Ctrl-Z, which ends the input.
 std::size_t up_to_ctrl_z(text_input& in, const unsigned char* from, std::size_t got) {
     const void* stop = std::memchr(from, CTRL_Z, got);
     if (stop == nullptr) return got;
@@ -51,6 +51,7 @@ int open(text_input& in, const path_char* path) {
 
 void open_source(text_input& in, const byte_source& source) {
     in.source = source;
+    in.after_again = input_cursor{};
     in.ended = false;
     in.read_failed = false;
     in.read_error = 0;
@@ -62,11 +63,16 @@ void release(text_input& in) {
     in.ended = true;
 }
 
-input_cursor refill(text_input& in) {
+input_cursor read_block(text_input& in) {
+    if (in.after_again.next != in.after_again.end) {
+        input_cursor rest = in.after_again;
+        in.after_again = input_cursor{};
+        return rest;
+    }
     if (in.ended) return {};
-    if (in.waiting.call != nullptr && in.source.would_wait != nullptr &&
+    if (in.before_wait.call != nullptr && in.source.would_wait != nullptr &&
         in.source.would_wait(in.source.context)) {
-        in.waiting.call(in.waiting.context);
+        in.before_wait.call(in.before_wait.context);
     }
     unsigned char* start = in.block.data();
     long n = in.source.read(in.source.context, start, INPUT_BLOCK_SIZE);
@@ -82,7 +88,7 @@ input_cursor refill(text_input& in) {
     return {start, start + len};
 }
 
-input_cursor fill(text_input& in, std::size_t kept) {
+input_cursor read_full_block(text_input& in, std::size_t kept) {
     unsigned char* start = in.block.data();
     std::size_t len = kept;
     while (!in.ended && len < INPUT_BLOCK_SIZE) {
@@ -96,6 +102,14 @@ input_cursor fill(text_input& in, std::size_t kept) {
     }
     start[len] = CR;
     return {start, start + len};
+}
+
+void read_again(text_input& in, input_cursor& at, const unsigned char* bytes, std::size_t n) {
+    check_bounds(n < in.again.size());
+    std::memcpy(in.again.data(), bytes, n);
+    in.again[n] = CR;
+    in.after_again = at;
+    at = input_cursor{in.again.data(), in.again.data() + n};
 }
 
 bool rewind(text_input& in) {

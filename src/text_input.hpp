@@ -27,21 +27,21 @@ struct byte_source {
     bool (*would_wait)(void* context) = nullptr;
 };
 
-// What is to happen before a read that would wait: the output so far goes
-// out, so that a slow input's dump shows as it comes.
-struct before_wait {
+// Called before a read that would wait: the output so far goes out, so
+// that a slow input's dump shows as it comes.
+struct wait_callback {
     void (*call)(void* context) = nullptr;
     void* context = nullptr;
 };
 
-// Every block that refill hands out is followed by a CR, which can't be
+// Every block that read_block hands out is followed by a CR, which can't be
 // data (the rules drop every CR): next_byte, which must look for CRs anyway,
 // finds the end of the block with the same test. An empty block is this one.
 inline constexpr unsigned char NO_BYTES[1] = {CR};
 
 // The bytes of the current block still to be looked at, from next up to end,
-// where the CR behind the block stands. The dump loop keeps its cursor in a
-// local variable, which the compiler can hold in registers: the output is
+// where the CR behind the block stands. The dump loops keep their cursor in
+// a local variable, which the compiler can hold in registers: the output is
 // stored through unsigned char pointers, and those may alias any object in
 // memory, a cursor inside text_input included.
 struct input_cursor {
@@ -55,7 +55,11 @@ struct text_input {
     bool ended = false;       // nothing more will be read from the source
     bool read_failed = false; // the input was ended by a read error
     int read_error = 0;       // its errno value
-    before_wait waiting;
+    wait_callback before_wait;
+    // Bytes handed out again (see read_again), the CR behind them, and
+    // where the block goes on after them.
+    std::array<unsigned char, 4> again{};
+    input_cursor after_again;
     std::array<unsigned char, INPUT_BLOCK_SIZE + 1> block; // and room for the CR behind it
 };
 
@@ -67,14 +71,19 @@ void open_source(text_input& in, const byte_source& source);
 
 void release(text_input& in);
 
-// Reads the next block and returns the part of it that may be delivered,
-// with a CR put behind it; empty once nothing is left.
-input_cursor refill(text_input& in);
+// Reads the next block, in one read, and returns the part of it that may be
+// delivered, with a CR put behind it; empty once nothing is left.
+input_cursor read_block(text_input& in);
 
 // Reads until the block is full or the input ends, so that a pipe's first
 // block is as much as a file's; the block's first `kept` bytes stay as they
-// are. Returns the block as refill does.
-input_cursor fill(text_input& in, std::size_t kept = 0);
+// are. Returns the block as read_block does.
+input_cursor read_full_block(text_input& in, std::size_t kept = 0);
+
+// Hands out bytes[0, n) (n < 4, delivered bytes, no CR) again from the
+// next next_byte on, then the rest of the block at `at`: for a reader that
+// had to look ahead before it could take the bytes in order.
+void read_again(text_input& in, input_cursor& at, const unsigned char* bytes, std::size_t n);
 
 // Whether the input can be read again from its first byte.
 inline bool can_rewind(const text_input& in) { return in.source.rewind != nullptr; }
@@ -89,7 +98,7 @@ inline int next_byte(text_input& in, input_cursor& at) {
         unsigned char b = *at.next++;
         if (b != CR) return b;
         if (at.next > at.end) { // the CR behind the block
-            at = refill(in);
+            at = read_block(in);
             if (at.next == at.end) return END_OF_INPUT;
         }
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "bytes_dump.hpp"
 #include "dump_model.hpp"
 #include "memory_sink.hpp"
 #include "memory_source.hpp"
@@ -36,8 +37,9 @@ dumped dump_script(memory_source& src, memory_sink& sink) {
     static sjdump::output_channel err;
     open_memory_channel(err, err_sink);
     sjdump::run_outcome ran;
-    ran.status = dump_input(in, out);
-    int status = finish(out, err, ran);
+    sjdump::dump_bytes(in, out);
+    ran.status = in.read_failed || out.failed ? sjdump::EXIT_FAILED : sjdump::EXIT_DONE;
+    int status = finish(out, err, sjdump::output_modes{}, ran);
     return {sink.data, status, src.reads};
 }
 
@@ -46,21 +48,21 @@ dumped dump_script(memory_source&& src) {
     return dump_script(src, sink);
 }
 
-TEST(dump_input, a_read_error_keeps_what_was_read_and_fails_the_run) {
+TEST(dump_bytes, a_read_error_keeps_what_was_read_and_fails_the_run) {
     dumped d = dump_script(memory_source{{"AB\r\nxy"s, "z"s}, true});
     EXPECT_EQ(d.out, " 41 42 0A" + std::string(29, ' ') + "AB\r\n" + //
                          " 78 79 7A" + std::string(28, ' ') + "xyz\r\n");
     EXPECT_EQ(d.status, sjdump::EXIT_FAILED);
 }
 
-TEST(dump_input, the_end_of_the_file_is_success) {
+TEST(dump_bytes, the_end_of_the_file_is_success) {
     EXPECT_EQ(dump_script(memory_source{{"AB\r\nxy"s, "z"s}, false}).status, sjdump::EXIT_DONE);
 }
 
 // Several buffers' worth of dump, read in blocks of 1,000 bytes.
 const std::string TEXT = mixed_text(200000);
 
-TEST(dump_input, short_writes_give_the_same_dump) {
+TEST(dump_bytes, short_writes_give_the_same_dump) {
     const std::string expected = model(TEXT, false).out;
     for (std::size_t per_call : {1, 2, 3, 7, 13, 4097}) {
         memory_sink sink;
@@ -74,7 +76,7 @@ TEST(dump_input, short_writes_give_the_same_dump) {
 
 // A failed write ends the dump there: nothing more is written or read, and
 // the run fails.
-TEST(dump_input, a_failed_write_stops_the_dump_and_fails_the_run) {
+TEST(dump_bytes, a_failed_write_stops_the_dump_and_fails_the_run) {
     const std::string expected = model(TEXT, false).out;
     const std::size_t half = OUTPUT_BUFFER_SIZE / 2;
     for (int fail_at : {1, 2, 5, 9}) {
@@ -142,7 +144,8 @@ TEST(run, a_failed_output_keeps_the_status_and_the_reason_and_says_so) {
         static sjdump::output_channel out, err;
         open_memory_channel(out, sink);
         open_memory_channel(err, err_sink);
-        int status = finish(out, err, run(out, err, r.argc, r.argv));
+        int status = finish(out, err, sjdump::output_modes{},
+                            run(out, err, sjdump::output_modes{}, r.argc, r.argv));
         EXPECT_EQ(status, r.status) << r.argc << " " << r.fail_errno;
         EXPECT_EQ(err_sink.data, r.err) << r.argc << " " << r.fail_errno;
         EXPECT_EQ(sink.calls, 1);
@@ -196,7 +199,7 @@ TEST(dump_file, a_late_read_error_names_its_own_reason) {
         open_memory_channel(out, sink.inner);
         out.sink = sjdump::byte_sink{noting_sink::write, &sink};
         const sjdump::path_char name[] = {'i', 'n', '.', 't', 'x', 't', 0};
-        sjdump::run_outcome outcome = sjdump::dump_file(in, out, name);
+        sjdump::run_outcome outcome = sjdump::dump_file(in, out, sjdump::output_mode{}, name);
         EXPECT_EQ(outcome.status, sjdump::EXIT_FAILED);
         const std::string& data = sink.inner.data;
         ASSERT_GE(data.size(), line.size());

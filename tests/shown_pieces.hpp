@@ -25,10 +25,10 @@ inline std::string all_pieces(const std::basic_string<sjdump::path_char>& path,
 
 // The path in code page 932, for files and pipes.
 inline std::string shown(const std::basic_string<sjdump::path_char>& path) {
-    return all_pieces(path, sjdump::next_shown_piece);
+    return all_pieces(path, sjdump::next_cp932_piece);
 }
 
 // The path as UTF-8, for the view.
 inline std::string shown_text(const std::basic_string<sjdump::path_char>& path) {
-    return all_pieces(path, sjdump::next_text_piece);
+    return all_pieces(path, sjdump::next_utf8_piece);
 }

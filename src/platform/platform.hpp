@@ -54,11 +54,11 @@ output_facts read_output_facts(int out_fd, int in_fd);
 const char* error_text(int error);
 
 // What the choice between the bytes and the view needs to know of the
-// output fd: the variable SJDUMP_VIEW (its value, or null), whether fd is a
-// terminal or a console, and, only then, whether it shows Unicode: Linux
-// asks the locale's character set, a Windows console always does.
+// output fd: whether it is a terminal or a console, and, only then, whether
+// it shows Unicode: Linux asks the locale's character set, a Windows
+// console always does.
 struct view_facts;
-view_facts read_view_facts(int fd, const char* variable);
+view_facts read_view_facts(int fd);
 
 // A byte_sink write for a standard stream that shows the view, whose
 // console_text (native.hpp) the caller keeps for the run: a Windows console

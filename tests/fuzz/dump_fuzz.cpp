@@ -30,7 +30,10 @@
 #include "output_channel.hpp"
 #include "run_driver.hpp"
 #include "text_input.hpp"
-#include "text_view.hpp"
+#include "bytes_dump.hpp"
+#include "encoding.hpp"
+#include "output_mode.hpp"
+#include "text_column.hpp"
 
 namespace {
 
@@ -108,12 +111,11 @@ std::string view_of(const std::string& input, std::size_t block, bool colour = f
     memory_sink sink;
     static sjdump::output_channel out;
     open_memory_channel(out, sink);
-    out.as_text = true;
-    out.colour = colour;
+    sjdump::output_mode mode;
+    mode.view = true;
+    mode.colour = colour;
     const char name[] = "f";
-    sjdump::dump_file(in, out, name);
-    out.as_text = false;
-    out.colour = false;
+    sjdump::dump_file(in, out, mode, name);
     return sink.data;
 }
 
@@ -152,8 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static sjdump::output_channel err;
     open_memory_channel(err, err_sink);
     sjdump::run_outcome ran;
-    ran.status = sjdump::dump_input(in, out);
-    int status = finish(out, err, ran);
+    sjdump::dump_bytes(in, out);
+    ran.status = in.read_failed || out.failed ? sjdump::EXIT_FAILED : sjdump::EXIT_DONE;
+    int status = finish(out, err, sjdump::output_modes{}, ran);
 
     const std::string& written = sink.data;
     model_result expected = model(input, read_error);

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "text_view.hpp"
+#include "output_mode.hpp"
 
 namespace sjdump {
 
@@ -101,14 +101,13 @@ output_facts read_output_facts(int out_fd, int in_fd) {
     return facts;
 }
 
-view_facts read_view_facts(int fd, const char* variable) {
+view_facts read_view_facts(int fd) {
     view_facts facts;
-    facts.asked = asked_view(variable);
     facts.terminal = isatty(fd) == 1;
     // The locale is asked only for a terminal: a run into a pipe does no
     // locale work. Its character set alone: the reasons of messages stay
     // in English, as the rest of each line is.
-    if (facts.terminal && facts.asked == view_asked::unset) {
+    if (facts.terminal) {
         locale_facts locale;
         const char* name = std::setlocale(LC_CTYPE, "");
         locale.installed = name != nullptr;

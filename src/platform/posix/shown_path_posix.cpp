@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-#include "text_view.hpp"
+#include "encoding.hpp"
+#include "marks.hpp"
+#include "utf8.hpp"
 
 namespace sjdump {
 
@@ -44,7 +46,7 @@ shown_path start_shown_path(const char* path) {
     return {path, false};
 }
 
-std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
+std::size_t next_cp932_piece(shown_path& at, unsigned char* out) {
     if (at.as_bytes) return next_bytes(at, out);
     const auto* p = reinterpret_cast<const unsigned char*>(at.next);
     std::size_t left = std::strlen(at.next);
@@ -75,7 +77,7 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
     return without_controls(out, n);
 }
 
-std::size_t next_text_piece(shown_path& at, unsigned char* out) {
+std::size_t next_utf8_piece(shown_path& at, unsigned char* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(at.next);
     std::size_t n = 0;
     std::size_t left = std::strlen(at.next);

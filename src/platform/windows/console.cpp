@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "platform.hpp"
-#include "text_view.hpp"
+#include "ansi.hpp"
 #include "windows_rules.hpp"
 
 namespace sjdump {

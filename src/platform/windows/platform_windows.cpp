@@ -10,7 +10,7 @@
 #include <string_view>
 #include <windows.h>
 
-#include "text_view.hpp"
+#include "output_mode.hpp"
 #include "windows_rules.hpp"
 
 namespace sjdump {
@@ -159,9 +159,8 @@ output_facts read_output_facts(int out_fd, int in_fd) {
     return facts;
 }
 
-view_facts read_view_facts(int fd, const char* variable) {
+view_facts read_view_facts(int fd) {
     view_facts facts;
-    facts.asked = asked_view(variable);
     auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     DWORD mode = 0;
     facts.console = GetConsoleMode(handle, &mode) != 0;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <windows.h>
 
-#include "text_view.hpp"
+#include "marks.hpp"
 
 namespace sjdump {
 
@@ -25,7 +25,7 @@ int take_units(shown_path& at, int most) {
 
 } // namespace
 
-std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
+std::size_t next_cp932_piece(shown_path& at, unsigned char* out) {
     // Code page 932 itself, not the ANSI code page, so that the line is the
     // same on a Japanese, an English or a UTF-8 system. A UTF-16 unit takes
     // at most 2 bytes.
@@ -43,7 +43,7 @@ std::size_t next_shown_piece(shown_path& at, unsigned char* out) {
     return static_cast<std::size_t>(units);
 }
 
-std::size_t next_text_piece(shown_path& at, unsigned char* out) {
+std::size_t next_utf8_piece(shown_path& at, unsigned char* out) {
     // A UTF-16 unit takes at most 3 bytes of UTF-8, a pair 4.
     const wchar_t* path = at.next;
     int units = take_units(at, SHOWN_PIECE_ROOM / 3);

@@ -1,26 +1,29 @@
-#include "dump_line.hpp"
+#include "bytes_dump.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "layout.hpp"
 #include "memory_sink.hpp"
+#include "memory_source.hpp"
 
 namespace {
 
 using namespace std::string_literals;
-using sjdump::dump_line;
 using sjdump::output_channel;
 
-// Dumps bytes that have already passed the text rules, then ends the dump.
+// The bytes run of bytes that pass the text rules unchanged (no CR, no
+// Ctrl-Z), read in blocks of 1,000 bytes.
 std::string dump(const std::string& bytes) {
+    memory_source src{cut(bytes, 1000)};
+    static sjdump::text_input in;
+    open_source(in, src.source());
     memory_sink sink;
-    output_channel out;
+    static output_channel out;
     open_memory_channel(out, sink);
-    dump_line line;
-    EXPECT_TRUE(open_line(line, out));
-    for (char c : bytes) EXPECT_TRUE(dump_byte(line, out, static_cast<unsigned char>(c)));
-    end_dump(line, out);
+    sjdump::dump_bytes(in, out);
+    EXPECT_FALSE(in.read_failed || out.failed);
     flush(out);
     return sink.data;
 }
@@ -67,16 +70,16 @@ const layout_case LAYOUT_CASES[] = {
 
 void PrintTo(const layout_case& tc, std::ostream* os) { *os << tc.name; }
 
-class layout : public ::testing::TestWithParam<layout_case> {};
+class bytes_dump : public ::testing::TestWithParam<layout_case> {};
 
-TEST_P(layout, writes_cells_filler_text_and_line_end) {
+TEST_P(bytes_dump, writes_cells_filler_text_and_line_end) {
     EXPECT_EQ(dump(GetParam().bytes), GetParam().output);
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, layout, ::testing::ValuesIn(LAYOUT_CASES),
+INSTANTIATE_TEST_SUITE_P(cases, bytes_dump, ::testing::ValuesIn(LAYOUT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(layout, text_column_starts_at_column_39_after_lf_and_38_when_full) {
+TEST(bytes_dump, text_column_starts_at_column_39_after_lf_and_38_when_full) {
     for (int len = 1; len <= 12; ++len) {
         std::string line(static_cast<std::size_t>(len - 1), 'x');
         std::string out = dump(line + "\n");
@@ -91,7 +94,7 @@ TEST(layout, text_column_starts_at_column_39_after_lf_and_38_when_full) {
     }
 }
 
-TEST(layout, hex_digits_are_upper_case) {
+TEST(bytes_dump, hex_digits_are_upper_case) {
     EXPECT_EQ(dump("\xAB\xCD\xEF"s).substr(0, 9), " AB CD EF");
     for (unsigned v = 0; v < 16; ++v) {
         EXPECT_EQ(sjdump::hex_digit(v), "0123456789ABCDEF"[v]);
@@ -100,7 +103,7 @@ TEST(layout, hex_digits_are_upper_case) {
 
 // Many dump lines run through several output buffers; the room made when a
 // line opens must hold the whole line wherever the buffer's edge falls.
-TEST(layout, lines_cross_output_buffer_edges_intact) {
+TEST(bytes_dump, lines_cross_output_buffer_edges_intact) {
     const std::string text_line = "0123456789ABCDEFG\n"; // a full line and one of 6 bytes
     const std::string dumped = " 30 31 32 33 34 35 36 37 38 39 41 42 0123456789AB\r\n"
                                " 43 44 45 46 47 0A" +

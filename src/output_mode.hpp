@@ -1,0 +1,74 @@
+// What the output shows: the bytes or the view, the view's colour, and the
+// encoding the user asked for (README.md, "Reading a dump"). main reads the
+// environment once into mode_variables, the platform gathers view_facts,
+// and output_mode_of decides.
+#pragma once
+
+#include <cstdint>
+
+namespace sjdump {
+
+// SJDUMP_VIEW: "text" asks for the view on any output, "bytes" for the
+// bytes on a terminal too; anything else leaves the choice to the rule.
+enum class view_asked : std::uint8_t { unset, text, bytes };
+
+// SJDUMP_COLOR: "always" colours the view on any output, "never" nowhere;
+// anything else leaves the choice to the rule.
+enum class colour_asked : std::uint8_t { unset, always, never };
+
+// SJDUMP_ENCODING: "shift-jis" or "utf-8", in any case, with or without the
+// hyphen, decides the encoding of the view; anything else leaves it to the
+// detection.
+enum class encoding_asked : std::uint8_t { unset, cp932, utf8 };
+
+// The parsers of the three variables' values (null: unset).
+view_asked asked_view(const char* value);
+colour_asked asked_colour(const char* value);
+encoding_asked asked_encoding(const char* value);
+
+// The environment's values that the mode depends on, each null when unset.
+struct mode_variables {
+    const char* view = nullptr;     // SJDUMP_VIEW
+    const char* colour = nullptr;   // SJDUMP_COLOR
+    const char* encoding = nullptr; // SJDUMP_ENCODING
+    const char* no_color = nullptr; // NO_COLOR
+    const char* term = nullptr;     // TERM
+};
+
+// What the platform knows of an output.
+struct view_facts {
+    bool terminal = false;      // a terminal (Linux), a console or a pty's pipe (Windows)
+    bool shows_unicode = false; // it shows UTF-8 (Linux's locale) or UTF-16 (a console)
+    bool console = false;       // a Windows console, written through WriteConsoleW
+};
+
+struct output_mode {
+    bool view = false;   // the view: characters for a terminal, not code page 932 bytes
+    bool colour = false; // the view's marks and placeholders in colour
+    encoding_asked encoding = encoding_asked::unset;
+};
+
+// The view on a terminal that can show it, or when asked for; the bytes
+// everywhere else. Colour for the view alone: on a terminal unless NO_COLOR
+// (set and not empty) or TERM=dumb says no; SJDUMP_COLOR wins.
+output_mode output_mode_of(const view_facts& facts, const mode_variables& variables);
+
+// The modes of standard output and standard error.
+struct output_modes {
+    output_mode out;
+    output_mode err;
+};
+
+// What a terminal's locale (Linux) says of the characters it shows. A
+// C or POSIX locale, or a named one that is not installed, says nothing:
+// such a terminal is taken to show UTF-8, as today's terminals do, and so
+// gets the view, where nothing of a file acts on it.
+struct locale_facts {
+    bool installed = true; // setlocale took the locale that the variables name
+    bool utf8 = false;     // its character set is UTF-8
+    bool c_locale = false; // it is C or POSIX
+};
+
+bool locale_shows_unicode(const locale_facts& facts);
+
+} // namespace sjdump

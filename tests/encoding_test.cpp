@@ -1,0 +1,133 @@
+#include "encoding.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <cstring>
+#include <string>
+
+#include "text_input.hpp"
+
+namespace {
+
+using sjdump::text_encoding;
+constexpr auto SJIS = text_encoding::cp932;
+constexpr auto UTF8 = text_encoding::utf8;
+
+TEST(encoding, the_encoding_is_found_by_the_evidence) {
+    const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"; // 日本語, UTF-8
+    const std::string tekisuto = "\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88"; // テキスト
+    struct row {
+        const char* name;
+        std::string block;
+        text_encoding encoding;
+    };
+    const row rows[] = {
+        {"mark",
+         "\xEF\xBB\xBF"
+         "ABC",
+         UTF8},
+        {"mark_before_shift_jis", "\xEF\xBB\xBF\x93\xFA", UTF8},
+        {"ascii_alone", "plain ASCII\r\n", SJIS},
+        {"empty", "", SJIS},
+        {"utf8_japanese", nihongo + "\r\n", UTF8},
+        {"utf8_japanese_without_line_end", nihongo, UTF8},
+        {"shift_jis_japanese", "\x93\xFA\x96\x7B\x8C\xEA\r\n", SJIS},
+        {"shift_jis_a", "\x82\xA0", SJIS},
+        // A few stray bytes do not turn a file.
+        {"utf8_with_a_stray_byte", nihongo + "\x93" + tekisuto + "\r\n", UTF8},
+        {"utf8_with_a_stray_byte_first", "\xFF" + nihongo + tekisuto, UTF8},
+        // A stray byte inside a character breaks it into four placeholders:
+        // one place.
+        {"utf8_with_a_stray_byte_inside_a_character", nihongo + "\xE3\xFF\x81\x82" + tekisuto,
+         UTF8},
+        {"utf8_of_five_characters_with_two_stray_bytes",
+         nihongo + "\x93\xE3\x81\x82\xE3\x81\x84\xFF", UTF8},
+        {"utf8_with_stray_bytes_in_three_places",
+         nihongo + "\x93" + tekisuto + "\xFF\xFE" + nihongo + "\x80" + tekisuto, UTF8},
+        {"shift_jis_with_a_stray_byte", "\x93\xFA\x96\x7B\xFF\x8C\xEA\x82\xCC\r\n", SJIS},
+        // A character cut by the end is no evidence.
+        {"kana_te_su_to", "\xC3\xBD\xC4", SJIS},
+        {"ascii_then_a_cut_character", "AB\xE6\x97", SJIS},
+        // Half-width katakana alone, or two of them, which also make one
+        // two-byte UTF-8 character: code page 932.
+        {"one_kana", "\xB1", SJIS},
+        {"one_kana_that_leads_in_utf8", "\xC3\r\n", SJIS},
+        {"two_kana_that_make_utf8", "\xC3\xBD", SJIS},
+        {"eight_kana_that_make_utf8", "\xC3\xBD\xC3\xBD\xC3\xBD\xC3\xBD\r\n", SJIS},
+        // Two-byte UTF-8 that code page 932 breaks on, and characters of
+        // four bytes alone.
+        {"latin_and_cyrillic", "caf\xC3\xA9 na\xC3\xAFve \xD0\x9F\xD1\x80\xD0\xB8", UTF8},
+        {"four_byte_characters", "\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7", UTF8},
+        // Shift-JIS whose bytes now and then make UTF-8: 語あい.
+        {"shift_jis_that_makes_some_utf8", "\xE8\xAA\x82\xA0\x82\xA2", SJIS},
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(sjdump::detect_encoding(reinterpret_cast<const unsigned char*>(r.block.data()),
+                                          r.block.size()),
+                  r.encoding)
+            << r.name;
+    }
+}
+
+// A file that can be read again from its start, in reads of at most
+// `most` bytes.
+struct file_source {
+    std::string data;
+    std::size_t most;
+    std::size_t at = 0;
+
+    static long read(void* context, unsigned char* buf, std::size_t size) {
+        auto& self = *static_cast<file_source*>(context);
+        std::size_t n = std::min({size, self.most, self.data.size() - self.at});
+        std::memcpy(buf, self.data.data() + self.at, n);
+        self.at += n;
+        return static_cast<long>(n);
+    }
+    static bool rewind(void* context) {
+        static_cast<file_source*>(context)->at = 0;
+        return true;
+    }
+};
+
+// What the input delivers from `at` on, to its end.
+std::string rest_of(sjdump::text_input& in, sjdump::input_cursor at) {
+    std::string rest;
+    for (int c = next_byte(in, at); c != sjdump::END_OF_INPUT; c = next_byte(in, at)) {
+        rest += static_cast<char>(c);
+    }
+    return rest;
+}
+
+// A file whose first block is ASCII alone is read on to its first bytes
+// beyond ASCII, which decide, and is then dumped from its start, every
+// byte of it; a file of ASCII alone is Shift-JIS, and whole too.
+TEST(encoding, a_file_of_ascii_first_is_read_on_then_from_its_start) {
+    std::string ascii;
+    while (ascii.size() < 84000) ascii += "line of ASCII " + std::to_string(ascii.size()) + "\n";
+    const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n";
+    struct row {
+        const char* name;
+        std::string data;
+        text_encoding encoding;
+    };
+    const row rows[] = {
+        {"utf8_after_84_kb_of_ascii", ascii + nihongo, UTF8},
+        {"shift_jis_after_84_kb_of_ascii", ascii + "\x93\xFA\x96\x7B\n", SJIS},
+        {"ascii_alone", ascii, SJIS},
+    };
+    for (const row& r : rows) {
+        for (std::size_t most : {std::size_t{1000}, std::size_t{1} << 20}) {
+            file_source src{r.data, most};
+            static sjdump::text_input in;
+            open_source(in, sjdump::byte_source{file_source::read, &src, file_source::rewind});
+            sjdump::input_cursor at;
+            EXPECT_EQ(sjdump::detect_input_encoding(in, at), r.encoding) << r.name << " " << most;
+            EXPECT_TRUE(rest_of(in, at) == r.data) << r.name << " " << most;
+            EXPECT_FALSE(in.read_failed);
+        }
+    }
+}
+
+} // namespace

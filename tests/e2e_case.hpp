@@ -404,7 +404,9 @@ inline void run_case(const e2e_case& tc) {
         EXPECT_EQ(screen_lines(r.out), screen_lines(tc.shows)) << shown(r.out);
         break;
     }
-    if (tc.out == stdout_to::terminal) EXPECT_TRUE(every_colour_closed_at_its_line_end(r.out));
+    if (tc.out == stdout_to::terminal) {
+        EXPECT_TRUE(every_colour_closed_at_its_line_end(r.out));
+    }
     EXPECT_EQ(shown(r.err), shown(tc.err));
     EXPECT_EQ(r.status, tc.status);
     for (const path_entry& p : tc.after) {

@@ -36,7 +36,9 @@ int main(int argc, char** argv) {
         options().command.push_back(fs::exists(word) ? fs::absolute(word).string() : word);
     }
     if (options().command.empty() && !listing) {
-        std::fprintf(stderr, "usage: e2e_tests [--windows] [--env=NAME=value...] [GTEST OPTIONS] -- COMMAND...\n");
+        std::fprintf(
+            stderr,
+            "usage: e2e_tests [--windows] [--env=NAME=value...] [GTEST OPTIONS] -- COMMAND...\n");
         return 2;
     }
     ::testing::InitGoogleTest(&own_args, argv);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,7 @@
 
 #include "dump_model.hpp"
 #include "run_command.hpp"
+#include "view_model.hpp"
 
 // The command under test, from e2e_tests' command line: the program, or a
 // runner and the program ("/usr/lib/wine/wine64 sjdump.exe").
@@ -59,6 +61,11 @@ enum class compare {
     // The heading of the path argued and the plain model's dump of the
     // input: the first file's bytes, or else what standard input gets.
     bytes_model,
+    // The heading of the path argued and the model's view of the input, in
+    // the encoding that SJDUMP_ENCODING chooses or the model finds; plain,
+    // or in colour.
+    view_model,
+    coloured_view_model,
 };
 
 // Something the case puts in its working directory before the run, or
@@ -352,6 +359,24 @@ inline std::string text_heading(const std::string& name, const std::string& enco
 
 inline std::string spaces(std::size_t n) { return std::string(n, ' '); }
 
+// The encoding that SJDUMP_ENCODING chooses, by the README's rule: UTF-8 or
+// Shift-JIS, whatever the case of its letters and with or without the
+// hyphen; none for any other value.
+inline const view_model::encoding* encoding_chosen(const std::vector<std::string>& env) {
+    static const view_model::encoding UTF8 = view_model::encoding::utf8;
+    static const view_model::encoding SHIFT_JIS = view_model::encoding::shift_jis;
+    const view_model::encoding* chosen = nullptr;
+    for (const std::string& e : env) {
+        if (!e.starts_with("SJDUMP_ENCODING")) continue;
+        std::string value;
+        for (char c : e.substr(e.find('=') + 1)) {
+            if (c != '-') value += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        chosen = value == "utf8" ? &UTF8 : value == "shiftjis" ? &SHIFT_JIS : nullptr;
+    }
+    return chosen;
+}
+
 // Runs the case and checks all it expects. A script of sh's that exits
 // with 77 can't set up what it needs here (a mount, as root): the case is
 // skipped.
@@ -383,7 +408,9 @@ inline void run_case(const e2e_case& tc) {
         GTEST_SKIP() << "not here: " << r.err;
     }
     EXPECT_FALSE(r.timed_out);
-    EXPECT_EQ(r.unmet, "") << "not shown while the input paused";
+    EXPECT_TRUE(r.unmet.empty())
+        << "not shown while the input paused, in " << STEP_DEADLINE.count() << " s: the end of\n"
+        << shown(r.unmet.substr(r.unmet.size() - std::min<std::size_t>(r.unmet.size(), 200)));
     switch (tc.match) {
     case compare::exact:
         EXPECT_TRUE(r.out == tc.shows) << difference(r.out, tc.shows);
@@ -392,11 +419,17 @@ inline void run_case(const e2e_case& tc) {
         EXPECT_TRUE(r.out.starts_with(tc.shows))
             << difference(r.out.substr(0, tc.shows.size()), tc.shows);
         break;
-    case compare::bytes_model: {
+    case compare::bytes_model:
+    case compare::view_model:
+    case compare::coloured_view_model: {
         std::string input;
         for (const input_step& step : tc.input) input += step.bytes;
         if (!tc.files.empty()) input = tc.files.front().bytes;
-        const std::string expected = heading(tc.args.back()) + model(input, false).out;
+        const std::string expected =
+            tc.match == compare::bytes_model
+                ? heading(tc.args.back()) + model(input, false).out
+                : view_model::view(input, tc.args.back(), tc.match == compare::coloured_view_model,
+                                   encoding_chosen(tc.env), tc.input.empty());
         EXPECT_TRUE(r.out == expected) << difference(r.out, expected);
         break;
     }

@@ -11,6 +11,7 @@
 
 #include "dump_model.hpp"
 #include "e2e_case.hpp"
+#include "view_model.hpp"
 
 namespace {
 
@@ -692,6 +693,92 @@ const std::vector<e2e_case> VIEW_COLOUR = {
 };
 E2E_TABLE(view_colour, VIEW_COLOUR);
 
+// The view of many kinds of bytes, compared whole with the model of the
+// view: every mark and its colour, the bytes that are no character, the
+// characters that the 12-byte edge cuts, and the encoding found over more
+// than one block. Into a pipe, asked for, plain and in colour.
+const std::vector<std::string> COLOURED_VIEW = {"SJDUMP_VIEW=text", "SJDUMP_COLOR=always"};
+const std::vector<std::string> UTF8_VIEW = {"SJDUMP_VIEW=text", "SJDUMP_COLOR=always",
+                                            "SJDUMP_ENCODING=utf-8"};
+// Every control byte, DEL, and the bytes of code page 932 that are no
+// character, then every lead byte before an ASCII byte and before one that
+// makes no character with it.
+const std::string CONTROLS_AND_STRAYS = [] {
+    std::string bytes;
+    for (int b = 0; b < 0x20; ++b) bytes += static_cast<char>(b);
+    bytes += "\x7F\x80\xA0\xFD\xFE\xFF\n\x82\xFC\x4B\x85\x40\x81\x7F\xEF\x80\xFC\xFC";
+    return bytes + "\r\n";
+}();
+// The characters next to each edge of the marks' list, in UTF-8.
+const std::string MARK_EDGES =
+    "\xEF\xBB\xBF" "a\u00AC\u00AD\u00AE\u034F\u0350\u061B\u061C\u115E\u115F\u1160\u1161\u180E"
+    "\u200A\u200B\u200F\u2010\u2027\u2028\u202E\u202F\u205F\u2060\u2064\u2065\u2066\u206F"
+    "\u2070\u3163\u3164\u3165\uFEFF\uFF9F\uFFA0\uFFA1\uFFF8\uFFF9\uFFFB\uFFFC\uFFFD\U000E0000"
+    "\U000E007F\U000E0080\u0080\u009F\u00A0\u3000\uFE0F\r\n";
+// Lines of ASCII and Japanese in UTF-8, over more than one block.
+std::string japanese_utf8(std::size_t size) {
+    std::string text;
+    for (int i = 0; text.size() < size; ++i) {
+        text += std::string(static_cast<std::size_t>(i % 17), static_cast<char>('a' + i % 26));
+        text += i % 3 == 0 ? "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8" : "\uFF76\uFF85";
+        text += i % 2 == 0 ? "\r\n" : "\n";
+    }
+    return text;
+}
+// 84 KB of ASCII lines, then one Japanese line: read on past the first
+// block to decide, then dumped from the start.
+const std::string ASCII_THEN_JAPANESE = [] {
+    std::string text;
+    while (text.size() < 84000) text += "an ASCII line of the file\r\n";
+    return text + "\u65E5\u672C\u8A9E\r\n";
+}();
+const std::vector<e2e_case> VIEW_AGAINST_THE_MODEL = {
+    {.name = "controls_and_strays", .files = {file("c.txt", CONTROLS_AND_STRAYS)},
+     .env = COLOURED_VIEW, .args = {"c.txt"}, .match = compare::coloured_view_model},
+    {.name = "mark_edges", .files = {file("m.txt", MARK_EDGES)}, .env = COLOURED_VIEW,
+     .args = {"m.txt"}, .match = compare::coloured_view_model},
+    {.name = "broken_utf8", .files = {file("b.txt", "ab\x80\xBF\xC0\xC1\xC2\x41\xE0\x80\xE0\xA0\xED\xA0\x80\xF0\x80\xF0\x90\x80\xF4\x90\xF5\xFF\xE3\x81\n\xE3\x81\x82\r\n")},
+     .env = UTF8_VIEW, .args = {"b.txt"}, .match = compare::coloured_view_model},
+    {.name = "shift_jis_over_blocks", .files = {file("s.txt", mixed_text(150000))},
+     .env = COLOURED_VIEW, .args = {"s.txt"}, .match = compare::coloured_view_model},
+    {.name = "utf8_over_blocks", .files = {file("u.txt", japanese_utf8(150000))},
+     .env = COLOURED_VIEW, .args = {"u.txt"}, .match = compare::coloured_view_model},
+    {.name = "ascii_then_japanese", .files = {file("a.txt", ASCII_THEN_JAPANESE)},
+     .env = {"SJDUMP_VIEW=text"}, .args = {"a.txt"}, .match = compare::view_model},
+    // Characters that the edge cuts: whole on the line of their last byte.
+    {.name = "cut_characters", .files = {file("k.txt", "AAAAAAAAAAA\x93\xFA" "AAAAAAAAAA\x82\xA0\xA0\x83\n" "AAAAAAAAAAA\x81\n")},
+     .env = COLOURED_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
+    {.name = "cut_utf8_characters", .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAAA\xF0\x9F\x98\x80" "AAAAAAAAAAA\xE6\x97\n")},
+     .env = UTF8_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
+};
+E2E_TABLE(view_against_the_model, VIEW_AGAINST_THE_MODEL);
+
+// Two faults that the view has today, by the README's rules: a character
+// that the edge cuts and the next line proves broken leaves its first
+// line's cells plain, where they are red; a line whose cut character the
+// next byte decides is held until the next line closes, where it is shown
+// at once. Switched off until the view is mended.
+const std::vector<e2e_case> MENDED_AT_THE_MERGE = {
+    {.name = "cut_and_broken_cells_red", .files = {file("r.txt", std::string(11, 'A') + "\x81\xFD\x42\n")},
+     .env = COLOURED_VIEW, .args = {"r.txt"}, .match = compare::coloured_view_model},
+    {.name = "cut_and_broken_utf8_cells_red", .files = {file("r.txt", std::string(10, 'A') + "\xF0\x9F\x98\x41\x42\n")},
+     .env = UTF8_VIEW, .args = {"r.txt"}, .match = compare::coloured_view_model},
+    {.name = "a_decided_line_is_shown_at_once", .env = {"SJDUMP_VIEW=text", "NO_COLOR=1"},
+     .input = {{"CD\r\n" + std::string(69996, 'a') + "ABCDEFGHIJK\x93\xFA",
+                text_heading("/dev/stdin", "Shift-JIS") + " 43 44 0A" + spaces(29) + "CD\r\n" +
+                [] {
+                    std::string lines;
+                    for (int i = 0; i < 5833; ++i) lines += " 61 61 61 61 61 61 61 61 61 61 61 61 aaaaaaaaaaaa\r\n";
+                    return lines;
+                }() + " 41 42 43 44 45 46 47 48 49 4A 4B 93 ABCDEFGHIJK \r\n"},
+               {"\r\n", ""}},
+     .args = {"/dev/stdin"}, .match = compare::view_model, .on = programs::linux_only},
+};
+class mended_at_the_merge : public ::testing::TestWithParam<e2e_case> {};
+TEST_P(mended_at_the_merge, runs) { run_case(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(DISABLED_table, mended_at_the_merge,
+                         ::testing::ValuesIn(MENDED_AT_THE_MERGE), case_name);
+
 // A view longer than one write to the console (8 KiB of UTF-8 at a time),
 // whose edge falls inside a character: every line reaches the console, and
 // the character that the edge cuts comes whole. The first lines' lengths
@@ -762,5 +849,32 @@ const std::vector<e2e_case> SLOW_INPUT = {
 E2E_TABLE(slow_input, SLOW_INPUT);
 
 // clang-format on
+
+// The view's model gives what the README shows, and what the rows below
+// expect, written by hand from it.
+TEST(view_model, gives_the_views_written_by_hand) {
+    using view_model::view;
+    const std::string readme = "\u540D\u524D\tID\u200B42\x1B[0m\n";
+    EXPECT_EQ(view(readme, "n.txt", false),
+              text_heading("n.txt", "UTF-8") + " E5 90 8D E5 89 8D 09 49 44 E2 80 8B " +
+                  "\u540D\u524D\u2409ID\u25CC\r\n" + " 34 32 1B 5B 30 6D 0A" + spaces(17) +
+                  "42\u241B[0m\r\n");
+    EXPECT_EQ(view("AAAAAAAAAAA\x81\n", "a.txt", false),
+              text_heading("a.txt", "Shift-JIS") + " 41 41 41 41 41 41 41 41 41 41 41 81 " +
+                  "AAAAAAAAAAA\uFFFD\r\n 0A" + spaces(35) + "\r\n");
+    EXPECT_EQ(view("Caf\xC3\xA9\r\n", "cafe.txt", false), text_heading("cafe.txt", "Shift-JIS") +
+                                                              " 43 61 66 C3 A9 0A" + spaces(20) +
+                                                              "Caf\uFF83\uFF69\r\n");
+    const view_model::encoding utf8 = view_model::encoding::utf8;
+    EXPECT_EQ(view("Caf\xC3\xA9\r\n", "cafe.txt", false, &utf8), text_heading("cafe.txt", "UTF-8") +
+                                                                     " 43 61 66 C3 A9 0A" +
+                                                                     spaces(20) + "Caf\u00E9\r\n");
+    EXPECT_EQ(view(MEMO, "memo.txt", false), MEMO_VIEWED);
+    EXPECT_EQ(view(NOTE, "n.txt", false), text_heading("n.txt", "UTF-8") + NOTE_VIEW);
+    EXPECT_EQ(view(EVIL, "evil.txt", false), text_heading("evil.txt", "Shift-JIS") + EVIL_VIEW);
+    EXPECT_EQ(view(EVIL, "evil.txt", true), text_heading("evil.txt", "Shift-JIS") + EVIL_COLOURED);
+    EXPECT_EQ(view(BAD, "bad.txt", false), BAD_PLAIN);
+    EXPECT_EQ(view(BAD, "bad.txt", true), BAD_COLOURED);
+}
 
 } // namespace

@@ -538,6 +538,11 @@ E2E_TABLE(view_choice, VIEW_CHOICE);
 // found by the evidence of the first block (read on past an ASCII start in a
 // file), or chosen with SJDUMP_ENCODING.
 const std::vector<std::string> VIEW = {"SJDUMP_VIEW=text", "NO_COLOR=1"};
+const std::string A_LINES = [] {
+    std::string lines;
+    for (int i = 0; i < 4; ++i) lines += " 61 61 61 61 61 61 61 61 61 61 61 61 aaaaaaaaaaaa\r\n";
+    return lines;
+}();
 const std::string ASCII_FIRST = std::string(70000, 'a') + "\n\xE6\x97\xA5\n";
 const std::vector<e2e_case> VIEW_TEXT = {
     // A character that the end of the file cuts at the edge of a full last
@@ -592,6 +597,18 @@ const std::vector<e2e_case> VIEW_TEXT = {
     {.name = "a_file_ascii_first_is_read_on", .files = {file("late.txt", ASCII_FIRST)},
      .env = VIEW, .args = {"late.txt"}, .shows = text_heading("late.txt", "UTF-8"),
      .match = compare::prefix},
+    // The read-on stops at 16 MiB: bytes beyond ASCII after that are not
+    // read to decide.
+    {.name = "a_file_ascii_past_the_read_on_is_shift_jis", .env = VIEW, .how = launch::sh,
+     .args = {"head -c 16777216 /dev/zero | tr '\\0' a > big.txt && printf '\\346\\227\\245\\n' "
+              ">> big.txt && { \"$@\" big.txt; echo \" $?\"; } | head -c 200"},
+     .shows = (text_heading("big.txt", "Shift-JIS") + A_LINES).substr(0, 200),
+     .on = programs::linux_only},
+    {.name = "a_file_ascii_up_to_the_read_on_limit", .env = VIEW, .how = launch::sh,
+     .args = {"head -c 16711680 /dev/zero | tr '\\0' a > big.txt && printf '\\346\\227\\245\\n' "
+              ">> big.txt && { \"$@\" big.txt; echo \" $?\"; } | head -c 200"},
+     .shows = (text_heading("big.txt", "UTF-8") + A_LINES).substr(0, 200),
+     .on = programs::linux_only},
     {.name = "a_pipe_ascii_first_is_shift_jis", .env = VIEW, .input = {{ASCII_FIRST, ""}},
      .args = {"/dev/stdin"}, .shows = text_heading("/dev/stdin", "Shift-JIS"),
      .match = compare::prefix, .on = programs::linux_only},

@@ -770,6 +770,32 @@ const std::vector<e2e_case> VIEW_AGAINST_THE_MODEL = {
 };
 E2E_TABLE(view_against_the_model, VIEW_AGAINST_THE_MODEL);
 
+// The encoding found by the evidence, at the edges of the README's rule;
+// each whole view compared with the model's.
+const std::vector<std::string> PLAIN_VIEW = {"SJDUMP_VIEW=text"};
+const std::vector<e2e_case> ENCODING_EVIDENCE = {
+    // One broken place for two characters: still UTF-8.
+    {.name = "one_break_for_two_characters", .files = {file("e.txt", "\u65E5\u672C\x80\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    // ASCII between two broken bytes makes two places: too many for two.
+    {.name = "two_breaks_for_two_characters", .files = {file("e.txt", "\u65E5\u672C\x80" "a\x80\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    // A character cut by the end of the file is no evidence.
+    {.name = "cut_by_the_end_is_no_evidence", .files = {file("e.txt", "\u65E5\xE6\x97")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    // No UTF-8 character at all, though code page 932 breaks more.
+    {.name = "no_utf8_character", .files = {file("e.txt", "a\xF0\x90\x80")}, .env = PLAIN_VIEW,
+     .args = {"e.txt"}, .match = compare::view_model},
+    // 0x80 in the first block is beyond ASCII: that block decides.
+    {.name = "byte_80_in_the_first_block",
+     .files = {file("e.txt", "\x80" + std::string(70000, 'a') + "\n\u65E5\n")}, .env = PLAIN_VIEW,
+     .args = {"e.txt"}, .match = compare::view_model},
+    // A line of ASCII with a DEL is no line of printable ASCII.
+    {.name = "del_in_a_line_of_ascii", .files = {file("e.txt", "abc\x7F" "def\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+};
+E2E_TABLE(encoding_evidence, ENCODING_EVIDENCE);
+
 // Two faults that the view has today, by the README's rules: a character
 // that the edge cuts and the next line proves broken leaves its first
 // line's cells plain, where they are red; a line whose cut character the

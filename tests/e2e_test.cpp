@@ -717,12 +717,12 @@ E2E_TABLE(view_colour, VIEW_COLOUR);
 const std::vector<std::string> COLOURED_VIEW = {"SJDUMP_VIEW=text", "SJDUMP_COLOR=always"};
 const std::vector<std::string> UTF8_VIEW = {"SJDUMP_VIEW=text", "SJDUMP_COLOR=always",
                                             "SJDUMP_ENCODING=utf-8"};
-// Every control byte, DEL, and the bytes of code page 932 that are no
+// Every control byte but Ctrl-Z, which ends the file, DEL, and the bytes of code page 932 that are no
 // character, then every lead byte before an ASCII byte and before one that
 // makes no character with it.
 const std::string CONTROLS_AND_STRAYS = [] {
     std::string bytes;
-    for (int b = 0; b < 0x20; ++b) bytes += static_cast<char>(b);
+    for (int b = 0; b < 0x20; ++b) bytes += b == 0x1A ? "" : std::string(1, static_cast<char>(b));
     bytes += "\x7F\x80\xA0\xFD\xFE\xFF\n\x82\xFC\x4B\x85\x40\x81\x7F\xEF\x80\xFC\xFC";
     return bytes + "\r\n";
 }();
@@ -752,6 +752,8 @@ const std::string ASCII_THEN_JAPANESE = [] {
 const std::vector<e2e_case> VIEW_AGAINST_THE_MODEL = {
     {.name = "controls_and_strays", .files = {file("c.txt", CONTROLS_AND_STRAYS)},
      .env = COLOURED_VIEW, .args = {"c.txt"}, .match = compare::coloured_view_model},
+    {.name = "ctrl_z_ends_the_view", .files = {file("z.txt", "\u65E5\n\x1A\u672C\n")},
+     .env = COLOURED_VIEW, .args = {"z.txt"}, .match = compare::coloured_view_model},
     {.name = "mark_edges", .files = {file("m.txt", MARK_EDGES)}, .env = COLOURED_VIEW,
      .args = {"m.txt"}, .match = compare::coloured_view_model},
     {.name = "broken_utf8", .files = {file("b.txt", "ab\x80\xBF\xC0\xC1\xC2\x41\xE0\x80\xE0\xA0\xED\xA0\x80\xF0\x80\xF0\x90\x80\xF4\x90\xF5\xFF\xE3\x81\n\xE3\x81\x82\r\n")},
@@ -765,6 +767,12 @@ const std::vector<e2e_case> VIEW_AGAINST_THE_MODEL = {
     // Characters that the edge cuts: whole on the line of their last byte.
     {.name = "cut_characters", .files = {file("k.txt", "AAAAAAAAAAA\x93\xFA" "AAAAAAAAAA\x82\xA0\xA0\x83\n" "AAAAAAAAAAA\x81\n")},
      .env = COLOURED_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
+    // A line that ends a character the line before cut, and cuts one that
+    // the next line shows to be none: its first character is shown again.
+    {.name = "cut_at_both_ends", .files = {file("k.txt", "AAAAAAAAAAA\x93\xFA" "AAAAAAAAAA\x81" "A\n")},
+     .env = COLOURED_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
+    {.name = "utf8_cut_at_both_ends", .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAA\xE6\x97" "A\n")},
+     .env = UTF8_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
     {.name = "cut_utf8_characters", .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAAA\xF0\x9F\x98\x80" "AAAAAAAAAAA\xE6\x97\n")},
      .env = UTF8_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
 };
@@ -883,6 +891,13 @@ const std::vector<e2e_case> SLOW_INPUT = {
      .shows = A_BLOCK_VIEW + " 41 42 43 44 45 46 47 48 49 4A 4B 93 ABCDEFGHIJK\uFFFD\r\n" +
               " 0A" + spaces(35) + "\r\n",
      .on = programs::linux_only},
+    // A pause, then more than the output's buffer: all of it goes out.
+    {.name = "a_pause_then_much_more", .env = {"SJDUMP_VIEW=bytes"},
+     .input = {{"AB\r\n", AB_DUMP}, {mixed_text(300000), ""}}, .args = {"/dev/stdin"},
+     .match = compare::bytes_model, .on = programs::linux_only},
+    {.name = "view_a_pause_then_much_more", .env = VIEW,
+     .input = {{CD_AND_A_BLOCK, A_BLOCK_VIEW}, {mixed_text(300000), ""}}, .args = {"/dev/stdin"},
+     .match = compare::view_model, .on = programs::linux_only},
     // A FIFO whose writer hands over a few bytes at a time gives the dump
     // of the same bytes in a file.
     {.name = "a_few_bytes_at_a_time", .input = a_few_bytes_at_a_time(SLOW_TEXT),

@@ -20,6 +20,12 @@ const std::string MISSING = "Cannot open \"missing.txt\": No such file or direct
 const std::string BIG = mixed_text(300000);
 const std::string MEGABYTE = mixed_text(1 << 20);
 const std::string TWO_MEGABYTES = mixed_text(2000000);
+// A and 50,000 times 日 in code page 932: each line's end cuts a 日.
+const std::string CUT_LINES = [] {
+    std::string text = "A";
+    for (int i = 0; i < 50000; ++i) text += "\x93\xFA";
+    return text;
+}();
 const std::string ZEROS_START =
     (heading("zeros.bin") + model(std::string(24, '\0'), false).out).substr(0, 100);
 
@@ -36,6 +42,11 @@ const std::vector<e2e_case> FAULTS = {
     // An endless input into a full device: the first failed write ends it.
     {.name = "endless_input_into_a_full_device", .out = stdout_to::full, .args = {"/dev/zero"},
      .err = DISK_FULL, .status = 1, .on = programs::linux_only},
+    // The view into a full device, every line of it cut inside a character:
+    // the first failed write ends it.
+    {.name = "view_of_cut_lines_into_a_full_device", .files = {file("in.txt", CUT_LINES)},
+     .env = {"SJDUMP_VIEW=text"}, .out = stdout_to::full, .args = {"in.txt"}, .err = DISK_FULL,
+     .status = 1, .on = programs::linux_only},
     // A failure line that standard output can't take reaches standard error
     // all the same, in front of the line that says why it is there; each
     // keeps its status.

@@ -769,9 +769,9 @@ const std::vector<e2e_case> VIEW_AGAINST_THE_MODEL = {
      .env = COLOURED_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
     // A line that ends a character the line before cut, and cuts one that
     // the next line shows to be none: its first character is shown again.
-    {.name = "cut_at_both_ends", .files = {file("k.txt", "AAAAAAAAAAA\x93\xFA" "AAAAAAAAAA\x81" "A\n")},
+    {.name = "cut_at_both_ends", .files = {file("k.txt", "AAAAAAAAAAA\x93\xFA" "AAAAAAAAAA\x81" "\n")},
      .env = COLOURED_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
-    {.name = "utf8_cut_at_both_ends", .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAA\xE6\x97" "A\n")},
+    {.name = "utf8_cut_at_both_ends", .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAAA\xE6\x97" "A\n")},
      .env = UTF8_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
     {.name = "cut_utf8_characters", .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAAA\xF0\x9F\x98\x80" "AAAAAAAAAAA\xE6\x97\n")},
      .env = UTF8_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},

@@ -232,7 +232,8 @@ const std::vector<e2e_case> NAMES = {
      .args = {LONG_JAPANESE_PATH},
      .shows = heading(LONG_JAPANESE_SHOWN) + " 4A 0A" + spaces(32) + "J\r\n"},
     {.name = "high_bytes_in_path", .files = {file("\x80\xA0\xFF.txt", "A")},
-     .args = {"\x80\xA0\xFF.txt"}, .shows = heading("\x80\xA0\xFF.txt") + " 41" + spaces(34) + "A\r\n",
+     .args = {"\x80\xA0\xFF.txt"},
+     .shows = heading("\x80\xA0\xFF.txt") + " 41" + spaces(34) + "A\r\n",
      .on = programs::linux_only},
     {.name = "missing_path_with_high_bytes", .args = {"%n\x80\xFF"},
      .shows = "Cannot open \"%n\x80\xFF\": No such file or directory\r\n", .status = 1,
@@ -245,10 +246,12 @@ const std::vector<e2e_case> NAMES = {
     {.name = "yen_sign_names_its_own_file",
      .files = {directory("a"), file("a/b.txt", "wrong\r\n"), file("a\\b.txt", "wrong\r\n"),
                file("a\u00A5b.txt", "yen\r\n")},
-     .args = {"a\u00A5b.txt"}, .shows = heading("a?b.txt") + " 79 65 6E 0A" + spaces(26) + "yen\r\n"},
+     .args = {"a\u00A5b.txt"},
+     .shows = heading("a?b.txt") + " 79 65 6E 0A" + spaces(26) + "yen\r\n"},
     {.name = "division_slash_names_its_own_file",
      .files = {directory("a"), file("a/b.txt", "wrong\r\n"), file("a\u2215b.txt", "div\r\n")},
-     .args = {"a\u2215b.txt"}, .shows = heading("a?b.txt") + " 64 69 76 0A" + spaces(26) + "div\r\n"},
+     .args = {"a\u2215b.txt"},
+     .shows = heading("a?b.txt") + " 64 69 76 0A" + spaces(26) + "div\r\n"},
     {.name = "fullwidth_tilde", .files = {file("\uFF5E.txt", "")}, .args = {"\uFF5E.txt"},
      .shows = heading("\x81\x60.txt")},
     {.name = "wave_dash_is_not_the_fullwidth_tilde", .files = {file("\u301C.txt", "")},
@@ -338,7 +341,8 @@ const std::vector<e2e_case> SELF_OUTPUT = {
      .args = {"\"$@\" f.txt >> f.txt 2>&1"}, .status = 1, .after = {file("f.txt", ROAD)},
      .on = programs::linux_only},
     {.name = "appended_to_another_file", .files = F_AND_G, .how = launch::sh,
-     .args = {"\"$@\" f.txt >> g.txt"}, .after = {file("f.txt", ROAD), file("g.txt", OTHER + F_DUMP)},
+     .args = {"\"$@\" f.txt >> g.txt"},
+     .after = {file("f.txt", ROAD), file("g.txt", OTHER + F_DUMP)},
      .on = programs::linux_only},
     // Standard error is the input, and output fails: the line that says so
     // goes nowhere.
@@ -394,7 +398,8 @@ const std::vector<e2e_case> SELF_OUTPUT = {
      .args = {"NUL >> g.txt"}, .after = {file("g.txt", OTHER + heading("NUL"))},
      .on = programs::windows_only},
     {.name = "unix_shell_appended_to_another_file", .files = F_AND_G, .how = launch::sh,
-     .args = {"\"$@\" f.txt >> g.txt"}, .after = {file("f.txt", ROAD), file("g.txt", OTHER + F_DUMP)},
+     .args = {"\"$@\" f.txt >> g.txt"},
+     .after = {file("f.txt", ROAD), file("g.txt", OTHER + F_DUMP)},
      .on = programs::windows_only},
     // A Unix shell's redirection into the input: its handle names no volume,
     // so the identities prove nothing, and the lock that is asked then is
@@ -496,13 +501,15 @@ const std::vector<e2e_case> VIEW_CHOICE = {
      .env = {"LC_ALL=C.UTF-8"}, .how = launch::sh,
      .args = {"printf '\"%s\" \u7121.txt >> \u7121.txt\\n' \"$1\" > run.sh; "
               "script -qec 'sh run.sh' /dev/null"},
-     .shows = "Cannot open \"\u7121.txt\": Input file is the output file\n", .match = compare::screen,
+     .shows = "Cannot open \"\u7121.txt\": Input file is the output file\n",
+     .match = compare::screen,
      .status = 1, .after = {file("\u7121.txt", ROAD)}, .on = programs::linux_only},
     {.name = "standard_error_on_a_terminal_with_cmd", .files = {file("\u7121.txt", ROAD)},
      .how = launch::sh,
      .args = {"printf '\"%s\" cmd /c \"%s \u7121.txt >> \u7121.txt\"\\n' \"$1\" "
               "\"$WINDOWS_PROGRAM\" > run.sh; script -qec 'sh run.sh' /dev/null"},
-     .shows = "Cannot open \"\u7121.txt\": Input file is the output file\n", .match = compare::screen,
+     .shows = "Cannot open \"\u7121.txt\": Input file is the output file\n",
+     .match = compare::screen,
      .status = 1, .after = {file("\u7121.txt", ROAD)}, .on = programs::windows_only},
     {.name = "standard_error_into_a_file_asked_for_the_view", .env = {"SJDUMP_VIEW=text"},
      .out = stdout_to::closed, .args = {"\u7121.txt"},
@@ -565,7 +572,8 @@ const std::vector<e2e_case> VIEW_TEXT = {
               " 61 62 E3 81" + spaces(25) + "ab\uFFFD\r\n"},
     // A line of ASCII alone still ends the character that the line before
     // began: 95 5C is one kanji.
-    {.name = "carried_into_an_ascii_line", .files = {file("carried.txt", "ABCDEFGHIJK\x95\\ABC\r\n")},
+    {.name = "carried_into_an_ascii_line",
+     .files = {file("carried.txt", "ABCDEFGHIJK\x95\\ABC\r\n")},
      .env = VIEW, .args = {"carried.txt"},
      .shows = text_heading("carried.txt", "Shift-JIS") +
               " 41 42 43 44 45 46 47 48 49 4A 4B 95 ABCDEFGHIJK \r\n" + " 5C 41 42 43 0A" +
@@ -575,7 +583,8 @@ const std::vector<e2e_case> VIEW_TEXT = {
      .shows = text_heading("80.txt", "Shift-JIS") + " 80" + spaces(34) + "\uFFFD\r\n"},
     // A line closed by its LF as its 12th byte is not full: its lead byte is
     // no character, and the next line starts afresh.
-    {.name = "lead_before_the_lf_of_a_line_of_12", .files = {file("lead_lf.txt", "ABCDEFGHIJ\x93\n\xFA\x96\x7B")},
+    {.name = "lead_before_the_lf_of_a_line_of_12",
+     .files = {file("lead_lf.txt", "ABCDEFGHIJ\x93\n\xFA\x96\x7B")},
      .env = VIEW, .args = {"lead_lf.txt"},
      .shows = text_heading("lead_lf.txt", "Shift-JIS") +
               " 41 42 43 44 45 46 47 48 49 4A 93 0A  ABCDEFGHIJ\uFFFD\r\n" + " FA 96 7B" +
@@ -717,9 +726,9 @@ E2E_TABLE(view_colour, VIEW_COLOUR);
 const std::vector<std::string> COLOURED_VIEW = {"SJDUMP_VIEW=text", "SJDUMP_COLOR=always"};
 const std::vector<std::string> UTF8_VIEW = {"SJDUMP_VIEW=text", "SJDUMP_COLOR=always",
                                             "SJDUMP_ENCODING=utf-8"};
-// Every control byte but Ctrl-Z, which ends the file, DEL, and the bytes of code page 932 that are no
-// character, then every lead byte before an ASCII byte and before one that
-// makes no character with it.
+// Every control byte but Ctrl-Z, which ends the file, DEL, and the bytes
+// of code page 932 that are no character, then lead bytes before an ASCII
+// byte and before one that makes no character with them.
 const std::string CONTROLS_AND_STRAYS = [] {
     std::string bytes;
     for (int b = 0; b < 0x20; ++b) bytes += b == 0x1A ? "" : std::string(1, static_cast<char>(b));
@@ -756,7 +765,9 @@ const std::vector<e2e_case> VIEW_AGAINST_THE_MODEL = {
      .env = COLOURED_VIEW, .args = {"z.txt"}, .match = compare::coloured_view_model},
     {.name = "mark_edges", .files = {file("m.txt", MARK_EDGES)}, .env = COLOURED_VIEW,
      .args = {"m.txt"}, .match = compare::coloured_view_model},
-    {.name = "broken_utf8", .files = {file("b.txt", "ab\x80\xBF\xC0\xC1\xC2\x41\xE0\x80\xE0\xA0\xED\xA0\x80\xF0\x80\xF0\x90\x80\xF4\x90\xF5\xFF\xE3\x81\n\xE3\x81\x82\r\n")},
+    {.name = "broken_utf8",
+     .files = {file("b.txt", "ab\x80\xBF\xC0\xC1\xC2\x41\xE0\x80\xE0\xA0\xED\xA0\x80\xF0\x80"
+                             "\xF0\x90\x80\xF4\x90\xF5\xFF\xE3\x81\n\xE3\x81\x82\r\n")},
      .env = UTF8_VIEW, .args = {"b.txt"}, .match = compare::coloured_view_model},
     {.name = "shift_jis_over_blocks", .files = {file("s.txt", mixed_text(150000))},
      .env = COLOURED_VIEW, .args = {"s.txt"}, .match = compare::coloured_view_model},
@@ -765,15 +776,21 @@ const std::vector<e2e_case> VIEW_AGAINST_THE_MODEL = {
     {.name = "ascii_then_japanese", .files = {file("a.txt", ASCII_THEN_JAPANESE)},
      .env = {"SJDUMP_VIEW=text"}, .args = {"a.txt"}, .match = compare::view_model},
     // Characters that the edge cuts: whole on the line of their last byte.
-    {.name = "cut_characters", .files = {file("k.txt", "AAAAAAAAAAA\x93\xFA" "AAAAAAAAAA\x82\xA0\xA0\x83\n" "AAAAAAAAAAA\x81\n")},
+    {.name = "cut_characters",
+     .files = {file("k.txt", "AAAAAAAAAAA\x93\xFA" "AAAAAAAAAA\x82\xA0\xA0\x83\n"
+                             "AAAAAAAAAAA\x81\n")},
      .env = COLOURED_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
     // A line that ends a character the line before cut, and cuts one that
     // the next line shows to be none: its first character is shown again.
-    {.name = "cut_at_both_ends", .files = {file("k.txt", "AAAAAAAAAAA\x93\xFA" "AAAAAAAAAA\x81" "\n")},
+    {.name = "cut_at_both_ends",
+     .files = {file("k.txt", "AAAAAAAAAAA\x93\xFA" "AAAAAAAAAA\x81" "\n")},
      .env = COLOURED_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
-    {.name = "utf8_cut_at_both_ends", .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAAA\xE6\x97" "A\n")},
+    {.name = "utf8_cut_at_both_ends",
+     .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAAA\xE6\x97" "A\n")},
      .env = UTF8_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
-    {.name = "cut_utf8_characters", .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAAA\xF0\x9F\x98\x80" "AAAAAAAAAAA\xE6\x97\n")},
+    {.name = "cut_utf8_characters",
+     .files = {file("k.txt", "AAAAAAAAAA\xE6\x97\xA5" "AAAAAAAAA\xF0\x9F\x98\x80"
+                             "AAAAAAAAAAA\xE6\x97\n")},
      .env = UTF8_VIEW, .args = {"k.txt"}, .match = compare::coloured_view_model},
 };
 E2E_TABLE(view_against_the_model, VIEW_AGAINST_THE_MODEL);
@@ -786,7 +803,8 @@ const std::vector<e2e_case> ENCODING_EVIDENCE = {
     {.name = "one_break_for_two_characters", .files = {file("e.txt", "\u65E5\u672C\x80\n")},
      .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
     // ASCII between two broken bytes makes two places: too many for two.
-    {.name = "two_breaks_for_two_characters", .files = {file("e.txt", "\u65E5\u672C\x80" "a\x80\n")},
+    {.name = "two_breaks_for_two_characters",
+     .files = {file("e.txt", "\u65E5\u672C\x80" "a\x80\n")},
      .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
     // A character cut by the end of the file is no evidence.
     {.name = "cut_by_the_end_is_no_evidence", .files = {file("e.txt", "\u65E5\xE6\x97")},
@@ -803,32 +821,6 @@ const std::vector<e2e_case> ENCODING_EVIDENCE = {
      .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
 };
 E2E_TABLE(encoding_evidence, ENCODING_EVIDENCE);
-
-// Two faults that the view has today, by the README's rules: a character
-// that the edge cuts and the next line proves broken leaves its first
-// line's cells plain, where they are red; a line whose cut character the
-// next byte decides is held until the next line closes, where it is shown
-// at once. Switched off until the view is mended.
-const std::vector<e2e_case> MENDED_AT_THE_MERGE = {
-    {.name = "cut_and_broken_cells_red", .files = {file("r.txt", std::string(11, 'A') + "\x81\xFD\x42\n")},
-     .env = COLOURED_VIEW, .args = {"r.txt"}, .match = compare::coloured_view_model},
-    {.name = "cut_and_broken_utf8_cells_red", .files = {file("r.txt", std::string(10, 'A') + "\xF0\x9F\x98\x41\x42\n")},
-     .env = UTF8_VIEW, .args = {"r.txt"}, .match = compare::coloured_view_model},
-    {.name = "a_decided_line_is_shown_at_once", .env = {"SJDUMP_VIEW=text", "NO_COLOR=1"},
-     .input = {{"CD\r\n" + std::string(69996, 'a') + "ABCDEFGHIJK\x93\xFA",
-                text_heading("/dev/stdin", "Shift-JIS") + " 43 44 0A" + spaces(29) + "CD\r\n" +
-                [] {
-                    std::string lines;
-                    for (int i = 0; i < 5833; ++i) lines += " 61 61 61 61 61 61 61 61 61 61 61 61 aaaaaaaaaaaa\r\n";
-                    return lines;
-                }() + " 41 42 43 44 45 46 47 48 49 4A 4B 93 ABCDEFGHIJK \r\n"},
-               {"\r\n", ""}},
-     .args = {"/dev/stdin"}, .match = compare::view_model, .on = programs::linux_only},
-};
-class mended_at_the_merge : public ::testing::TestWithParam<e2e_case> {};
-TEST_P(mended_at_the_merge, runs) { run_case(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(DISABLED_table, mended_at_the_merge,
-                         ::testing::ValuesIn(MENDED_AT_THE_MERGE), case_name);
 
 // A view longer than one write to the console (8 KiB of UTF-8 at a time),
 // whose edge falls inside a character: every line reaches the console, and
@@ -868,7 +860,8 @@ E2E_TABLE(windows_console, WINDOWS_CONSOLE);
 // a character waits for the byte that decides it.
 const std::string CD_AND_A_BLOCK = "CD\r\n" + std::string(69996, 'a'); // 5,833 full lines
 const std::string A_BLOCK_VIEW = [] {
-    std::string view = text_heading("/dev/stdin", "Shift-JIS") + " 43 44 0A" + spaces(29) + "CD\r\n";
+    std::string view =
+        text_heading("/dev/stdin", "Shift-JIS") + " 43 44 0A" + spaces(29) + "CD\r\n";
     for (int i = 0; i < 5833; ++i) view += " 61 61 61 61 61 61 61 61 61 61 61 61 aaaaaaaaaaaa\r\n";
     return view;
 }();
@@ -877,7 +870,9 @@ const std::string EF_LINE = " 45 46 0A" + spaces(29) + "EF\r\n";
 const std::string SLOW_TEXT = mixed_text(3000) + "no line end";
 std::vector<input_step> a_few_bytes_at_a_time(const std::string& text) {
     std::vector<input_step> steps;
-    for (std::size_t i = 0; i < text.size(); i += 1 + i % 7) steps.push_back({text.substr(i, 1 + i % 7), ""});
+    for (std::size_t i = 0; i < text.size(); i += 1 + i % 7) {
+        steps.push_back({text.substr(i, 1 + i % 7), ""});
+    }
     return steps;
 }
 const std::vector<e2e_case> SLOW_INPUT = {
@@ -905,6 +900,29 @@ const std::vector<e2e_case> SLOW_INPUT = {
      .on = programs::linux_only},
 };
 E2E_TABLE(slow_input, SLOW_INPUT);
+
+// Two faults that the view has today, by the README's rules: a character
+// that the edge cuts and the next line proves broken leaves its first
+// line's cells plain, where they are red; a line whose cut character the
+// next byte decides is held until the next line closes, where it is shown
+// at once. Switched off until the view is mended.
+const std::vector<e2e_case> MENDED_AT_THE_MERGE = {
+    {.name = "cut_and_broken_cells_red",
+     .files = {file("r.txt", std::string(11, 'A') + "\x81\xFD\x42\n")},
+     .env = COLOURED_VIEW, .args = {"r.txt"}, .match = compare::coloured_view_model},
+    {.name = "cut_and_broken_utf8_cells_red",
+     .files = {file("r.txt", std::string(10, 'A') + "\xF0\x9F\x98\x41\x42\n")},
+     .env = UTF8_VIEW, .args = {"r.txt"}, .match = compare::coloured_view_model},
+    {.name = "a_decided_line_is_shown_at_once", .env = {"SJDUMP_VIEW=text", "NO_COLOR=1"},
+     .input = {{CD_AND_A_BLOCK + "ABCDEFGHIJK\x93\xFA",
+                A_BLOCK_VIEW + " 41 42 43 44 45 46 47 48 49 4A 4B 93 ABCDEFGHIJK \r\n"},
+               {"\r\n", ""}},
+     .args = {"/dev/stdin"}, .match = compare::view_model, .on = programs::linux_only},
+};
+class mended_at_the_merge : public ::testing::TestWithParam<e2e_case> {};
+TEST_P(mended_at_the_merge, runs) { run_case(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(DISABLED_table, mended_at_the_merge,
+                         ::testing::ValuesIn(MENDED_AT_THE_MERGE), case_name);
 
 // clang-format on
 

@@ -35,7 +35,8 @@ const std::vector<e2e_case> FAULTS = {
     // error says so: the failure is never silent.
     {.name = "output_to_dev_full", .files = {file("in.txt", BIG)}, .out = stdout_to::full,
      .args = {"in.txt"}, .err = DISK_FULL, .status = 1, .on = programs::linux_only},
-    {.name = "closed_output_small", .files = {file("small.txt", "AB\r\n")}, .out = stdout_to::closed,
+    {.name = "closed_output_small", .files = {file("small.txt", "AB\r\n")},
+     .out = stdout_to::closed,
      .args = {"small.txt"}, .err = CLOSED, .status = 1, .on = programs::linux_only},
     {.name = "closed_output_big", .files = {file("big.txt", BIG)}, .out = stdout_to::closed,
      .args = {"big.txt"}, .err = CLOSED, .status = 1, .on = programs::linux_only},
@@ -78,11 +79,13 @@ const std::vector<e2e_case> FAULTS = {
     // status 1 where SIGPIPE is ignored, and does not dump the rest. The
     // user ended it on purpose: nothing is said.
     {.name = "reader_goes_away", .how = launch::sh,
-     .args = {"truncate -s 256M zeros.bin && exec \"$@\" zeros.bin"}, .shows = ZEROS_START, .status = 141, // 128 + SIGPIPE
+     .args = {"truncate -s 256M zeros.bin && exec \"$@\" zeros.bin"}, .shows = ZEROS_START,
+     .status = 141, // 128 + SIGPIPE
     
      .on = programs::linux_only, .read_limit = 100},
     {.name = "reader_goes_away_with_sigpipe_ignored", .how = launch::sh,
-     .args = {"truncate -s 256M zeros.bin && exec \"$@\" zeros.bin"}, .shows = ZEROS_START, .status = 1, .on = programs::linux_only,
+     .args = {"truncate -s 256M zeros.bin && exec \"$@\" zeros.bin"}, .shows = ZEROS_START,
+     .status = 1, .on = programs::linux_only,
      .read_limit = 100, .ignore_sigpipe = true},
     // The same reader, for either program: the .exe under Wine too must take
     // the closed pipe for what it is, and say nothing.

@@ -5,8 +5,13 @@ gtest_discover_tests(unit_tests)
 add_test(NAME cp932_table.generated
   COMMAND sh -c "python3 '${PROJECT_SOURCE_DIR}/tools/make_cp932_table.py' | diff -q - '${PROJECT_SOURCE_DIR}/src/cp932_table.cpp'")
 
-add_test(NAME e2e.native COMMAND e2e_tests -- $<TARGET_FILE:sjdump>)
-set_tests_properties(e2e.native PROPERTIES TIMEOUT 300)
+# So is the view model's own table, which Python's cp932 codec makes.
+add_test(NAME cp932_pairs.generated
+  COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_cp932_pairs.py' | diff -q - '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/cp932_pairs.inc'")
+
+# Each end-to-end case is a test of its own, against the native program.
+gtest_discover_tests(e2e_tests TEST_PREFIX e2e.native. EXTRA_ARGS -- $<TARGET_FILE:sjdump>
+  DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300)
 
 # The same table against the Windows .exe under Wine, when asked for. The
 # test fails, rather than being skipped, when the .exe or Wine is missing.
@@ -15,24 +20,34 @@ if(SJDUMP_WINE_TESTS)
   set(SJDUMP_WINDOWS_EXE "${PROJECT_SOURCE_DIR}/build/windows/sjdump.exe"
       CACHE FILEPATH "The Windows program the Wine tests run")
   # A prefix of this build's own, as the Windows build has: wine.start and
-  # wine.stop kill the prefix's server, and every program on it.
+  # wine.stop kill the prefix's server, and every program on it. The Wine
+  # locale is set one way, LANG and LC_ALL in the tests' environment.
   set(wine_env
     WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix
     WINEDEBUG=-all
     WINEDLLOVERRIDES=mscoree,mshtml=
     LANG=ja_JP.UTF-8
     LC_ALL=ja_JP.UTF-8)
+  list(TRANSFORM wine_env REPLACE "ja_JP.UTF-8" "C.UTF-8" OUTPUT_VARIABLE wine_env_english)
+  # gtest_discover_tests takes no list for a property: the runner is told
+  # the environment of its runs on its command line.
+  list(TRANSFORM wine_env PREPEND --env= OUTPUT_VARIABLE wine_env_args)
+  list(TRANSFORM wine_env_english PREPEND --env= OUTPUT_VARIABLE wine_env_english_args)
   add_test(NAME wine.start COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine.sh start ${SJDUMP_WINDOWS_EXE})
   add_test(NAME wine.stop COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/wine.sh stop)
-  add_test(NAME e2e.windows
-    COMMAND e2e_tests --windows -- /usr/lib/wine/wine64 ${SJDUMP_WINDOWS_EXE})
-  # The same rows on a system whose ANSI code page is not 932: under the C
-  # locale Wine's is 1252, and the output must not change by a byte.
-  add_test(NAME e2e.windows.english
-    COMMAND e2e_tests --windows -- /usr/lib/wine/wine64 ${SJDUMP_WINDOWS_EXE})
   set_tests_properties(wine.start PROPERTIES FIXTURES_SETUP wine)
   set_tests_properties(wine.stop PROPERTIES FIXTURES_CLEANUP wine)
-  set_tests_properties(e2e.windows e2e.windows.english PROPERTIES FIXTURES_REQUIRED wine)
+  # Each case against the .exe under Wine, in the Japanese locale and, so
+  # that the output is seen not to change by a byte where the ANSI code page
+  # is not 932, in the C locale, where Wine's is 1252.
+  gtest_discover_tests(e2e_tests TEST_PREFIX e2e.windows.
+    EXTRA_ARGS --windows ${wine_env_args} -- /usr/lib/wine/wine64 ${SJDUMP_WINDOWS_EXE}
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  gtest_discover_tests(e2e_tests TEST_PREFIX e2e.windows.english.
+    EXTRA_ARGS --windows ${wine_env_english_args} -- /usr/lib/wine/wine64 ${SJDUMP_WINDOWS_EXE}
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
   add_test(NAME windows.resources
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/check_exe_resources.sh ${SJDUMP_WINDOWS_EXE}
             ${PROJECT_VERSION})
@@ -44,9 +59,6 @@ if(SJDUMP_WINE_TESTS)
             $<TARGET_FILE:e2e_tests>)
   set_tests_properties(windows.zip PROPERTIES FIXTURES_REQUIRED wine)
   set_tests_properties(windows.explorer PROPERTIES FIXTURES_REQUIRED wine)
-  set_tests_properties(wine.start wine.stop e2e.windows windows.zip windows.explorer PROPERTIES
+  set_tests_properties(wine.start wine.stop windows.zip windows.explorer PROPERTIES
     ENVIRONMENT "${wine_env}" RUN_SERIAL TRUE TIMEOUT 300)
-  list(TRANSFORM wine_env REPLACE "ja_JP.UTF-8" "C.UTF-8" OUTPUT_VARIABLE wine_env_english)
-  set_tests_properties(e2e.windows.english PROPERTIES
-    ENVIRONMENT "${wine_env_english}" RUN_SERIAL TRUE TIMEOUT 300)
 endif()

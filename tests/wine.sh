@@ -10,14 +10,15 @@
 #                       from start to stop, in both locales: Japanese, and
 #                       C, where Wine's ANSI code page is 1252
 # The prefix is build/wine-prefix unless WINEPREFIX is set (ctest gives each
-# build tree a prefix of its own); the locale is ja_JP.UTF-8 unless
-# SJDUMP_WINE_LOCALE is set. A prefix serves one run at a time: start and
-# stop kill its server, and every program of another run on it.
+# build tree a prefix of its own). The locale is the caller's LC_ALL (ctest
+# sets it in each test's environment), ja_JP.UTF-8 where it is not set. A
+# prefix serves one run at a time: start and stop kill its server, and every
+# program of another run on it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export WINEPREFIX=${WINEPREFIX:-$root/build/wine-prefix} WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=mscoree,mshtml=
-locale=${SJDUMP_WINE_LOCALE:-ja_JP.UTF-8}
+locale=${LC_ALL:-ja_JP.UTF-8}
 
 case "$1" in
 run)

@@ -12,9 +12,9 @@
 // was written before a failure must be the start of the expected output,
 // and nothing may be read after it.
 //
-// The same bytes go through the view as well: it must have the lines of the
-// bytes run, each with the same cells and filler, and a text column of
-// well-formed UTF-8 that fits its room.
+// The same bytes go through the view as well, plain and in colour: each must
+// be, byte for byte, what the plain model of the view in view_model.hpp
+// gives.
 
 #include <algorithm>
 #include <cerrno>
@@ -23,10 +23,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "../dump_model.hpp"
 #include "../memory_sink.hpp"
+#include "../view_model.hpp"
 #include "output_channel.hpp"
 #include "run_driver.hpp"
 #include "text_input.hpp"
@@ -70,37 +70,6 @@ void show(const char* label, const std::string& bytes) {
         }
     }
     std::fputc('\n', stderr);
-}
-
-// Splits output into its lines, at CR LF.
-std::vector<std::string> lines_of(const std::string& out) {
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < out.size();) {
-        std::size_t end = out.find("\r\n", at);
-        if (end == std::string::npos) end = out.size();
-        lines.push_back(out.substr(at, end - at));
-        at = end + 2;
-    }
-    return lines;
-}
-
-// Well-formed UTF-8 of text alone: no control (C0, DEL, C1), nothing that
-// shows nothing or reorders a line.
-bool text_alone(const std::string& text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        sjdump::decoded d = sjdump::decode_char(p + i, n - i, sjdump::text_encoding::utf8);
-        if (d.state != sjdump::decoded::ok) return false;
-        std::uint32_t cp = d.code_point;
-        bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
-        bool hidden = cp == 0x061C || (cp >= 0x200B && cp <= 0x200F) ||
-                      (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x2069) ||
-                      cp == 0xFEFF;
-        if (control || hidden) return false;
-        i += d.len;
-    }
-    return true;
 }
 
 // The view of the input, through the whole run as the program makes it.
@@ -173,46 +142,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         right = written == expected.out && status == expected.status && err_sink.data.empty();
     }
-    if (right && !write_failed && !read_error) {
-        // The view: the heading's five lines, then the bytes run's lines,
-        // each with the same cells and filler (its first 37 columns).
-        std::vector<std::string> bytes_lines = lines_of(written.substr(ahead.size()));
-        const std::string view = view_of(input, block);
-        std::vector<std::string> view_lines = lines_of(view);
-        right = view_lines.size() == bytes_lines.size() + 5;
-        // In colour: the same view once the colour escapes are out, and no
-        // colour open at a line's end.
-        std::string coloured = view_of(input, block, true);
-        bool open = false;
-        std::string plain;
-        for (std::size_t i = 0; i < coloured.size(); ++i) {
-            if (coloured.compare(i, 5, sjdump::SGR_BROKEN) == 0 ||
-                coloured.compare(i, 5, sjdump::SGR_MARKED) == 0) {
-                open = true;
-                i += 4;
-            } else if (coloured.compare(i, 5, sjdump::SGR_RESET) == 0) {
-                open = false;
-                i += 4;
-            } else {
-                right = right && !(coloured[i] == '\n' && open);
-                plain += coloured[i];
-            }
-        }
-        if (plain != view) {
+    for (bool colour : {false, true}) {
+        if (!right || write_failed || read_error) break;
+        const std::string view = view_of(input, block, colour);
+        // The first line's cells of a character that the edge cuts stay
+        // plain in today's view; the README has them in colour.
+        const std::string expected = view_model::view(input, "f", colour, nullptr, true, true);
+        if (view != expected) {
             right = false;
-            show("view in colour, its escapes taken out", plain);
+            show(colour ? "view in colour" : "view", view);
+            show("the model's", expected);
         }
-        for (std::size_t i = 0; right && i < bytes_lines.size(); ++i) {
-            const std::string& b = bytes_lines[i];
-            const std::string& v = view_lines[i + 5];
-            right = b.size() >= 37 && v.size() >= 37 && b.compare(0, 37, v, 0, 37) == 0 &&
-                    v.size() - 37 <= sjdump::VIEW_TEXT_ROOM + 1 && text_alone(v.substr(36));
-            if (!right) {
-                show("bytes line", b);
-                show("view line", v);
-            }
-        }
-        if (!right) std::fprintf(stderr, "the view differs from the bytes run\n");
     }
     if (!right) {
         show("input", input);

@@ -50,6 +50,9 @@ TEST(ansi, a_run_splits_into_text_colours_and_an_incomplete_tail) {
         {"\xF0\x9F\x98\x80", "T:\xF0\x9F\x98\x80|"},
         {"a\xC3\xA9", "T:a\xC3\xA9|"},
         {"a\xC3", "T:a|I:\xC3|"},
+        {"\xC3", "I:\xC3|"},
+        {"ab\x1B[31m", "T:ab|C:1|"},               // an escape that ends with the run
+        {"\x1B[39m\xE6\x97", "C:9|I:\xE6\x97|"}, // a whole escape, then a cut character
     };
     for (const row& r : rows) EXPECT_EQ(pieces(r.run), r.shown) << r.run;
 }

@@ -901,12 +901,10 @@ const std::vector<e2e_case> SLOW_INPUT = {
 };
 E2E_TABLE(slow_input, SLOW_INPUT);
 
-// Two faults that the view has today, by the README's rules: a character
-// that the edge cuts and the next line proves broken leaves its first
-// line's cells plain, where they are red; a line whose cut character the
-// next byte decides is held until the next line closes, where it is shown
-// at once. Switched off until the view is mended.
-const std::vector<e2e_case> MENDED_AT_THE_MERGE = {
+// A character that the edge cuts: should the next line prove it broken,
+// its cells on the first line are red too; a line whose cut character the
+// next byte decides goes out at once, before the input's next pause ends.
+const std::vector<e2e_case> CUT_AT_THE_EDGE = {
     {.name = "cut_and_broken_cells_red",
      .files = {file("r.txt", std::string(11, 'A') + "\x81\xFD\x42\n")},
      .env = COLOURED_VIEW, .args = {"r.txt"}, .match = compare::coloured_view_model},
@@ -919,10 +917,7 @@ const std::vector<e2e_case> MENDED_AT_THE_MERGE = {
                {"\r\n", ""}},
      .args = {"/dev/stdin"}, .match = compare::view_model, .on = programs::linux_only},
 };
-class mended_at_the_merge : public ::testing::TestWithParam<e2e_case> {};
-TEST_P(mended_at_the_merge, runs) { run_case(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(DISABLED_table, mended_at_the_merge,
-                         ::testing::ValuesIn(MENDED_AT_THE_MERGE), case_name);
+E2E_TABLE(cut_at_the_edge, CUT_AT_THE_EDGE);
 
 // clang-format on
 

@@ -234,14 +234,8 @@ inline std::string heading(const std::string& name, encoding enc) {
 // line that holds its last byte, a space on the line before for each of its
 // bytes there; LF ends a line and shows nothing; a byte order mark at the
 // very start shows nothing.
-//
-// The view today writes the cells of a line before the next line decides a
-// character that its edge cuts: those cells stay plain even when the
-// character turns out broken or a control. `first_cells_plain` models that
-// until the view is mended.
 inline std::string view(const std::string& data, const std::string& name, bool in_colour,
-                        const encoding* chosen = nullptr, bool regular_file = true,
-                        bool first_cells_plain = false) {
+                        const encoding* chosen = nullptr, bool regular_file = true) {
     const std::string text = as_windows_text(data);
     // The evidence is the file's bytes up to its first Ctrl-Z, its CRs
     // included (the README does not say; this is the tool's reading).
@@ -269,7 +263,7 @@ inline std::string view(const std::string& data, const std::string& name, bool i
             const bool cut_here = p.start + p.len > end;
             cells +=
                 " " + coloured(std::string{HEX[b >> 4], HEX[b & 15]},
-                               cut_here && first_cells_plain ? colour::none : s.cells, in_colour);
+                               s.cells, in_colour);
             if (!last_byte && cut_here) {
                 column += ' ';
             } else if (last_byte && !(enc == encoding::utf8 && p.start == 0 && !p.broken &&

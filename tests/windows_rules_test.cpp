@@ -241,37 +241,4 @@ TEST(windows_rules, the_view_colours_a_console_by_its_own_attributes) {
     }
 }
 
-// The console sink writes only whole characters and whole escapes; the
-// rest of a piece waits for the next. Each row: the piece, and how much of
-// it goes out now.
-TEST(windows_rules, the_console_takes_whole_characters_and_whole_escapes) {
-    constexpr std::size_t ESCAPE_LEN = 5; // ESC [ 3 code m
-    struct row {
-        std::string piece;
-        std::size_t whole;
-    };
-    const row rows[] = {
-        {"", 0},
-        {"abc", 3},
-        {"a\xE6\x97\xA5", 4},    // a 日
-        {"a\xE6\x97", 1},        // 日 cut after two bytes
-        {"a\xE6", 1},            // and after one
-        {"\xC3\xA9", 2},         // é
-        {"\xC3", 0},             //
-        {"\xF0\x9F\x98\x80", 4}, // an emoji
-        {"\xF0\x9F\x98", 0},     //
-        {"ab\x1B[31m", 7},       // an escape that ends with the piece
-        {"\x1B[31mx", 6},        //
-        {"ab\x1B[31", 2},        // an escape cut after four bytes
-        {"x\x1B[3", 1},          //
-        {"ab\x1B", 2},           //
-        {"\x1B[39m\xE6\x97", 5}, // a whole escape, then a cut character
-    };
-    for (const row& r : rows) {
-        const auto* s = reinterpret_cast<const unsigned char*>(r.piece.data());
-        EXPECT_EQ(sjdump::whole_characters(s, r.piece.size(), ESCAPE_LEN), r.whole)
-            << testing::PrintToString(r.piece);
-    }
-}
-
 } // namespace

@@ -145,9 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (bool colour : {false, true}) {
         if (!right || write_failed || read_error) break;
         const std::string view = view_of(input, block, colour);
-        // The first line's cells of a character that the edge cuts stay
-        // plain in today's view; the README has them in colour.
-        const std::string expected = view_model::view(input, "f", colour, nullptr, true, true);
+        const std::string expected = view_model::view(input, "f", colour);
         if (view != expected) {
             right = false;
             show(colour ? "view in colour" : "view", view);

@@ -54,25 +54,29 @@ void set_colour(HANDLE handle, console_text& console, unsigned char code) {
 
 long write_console_text(void* context, const unsigned char* buf, std::size_t size) {
     auto& console = *static_cast<console_text*>(context);
-    unsigned char bytes[CONSOLE_CHUNK + 4];
+    unsigned char bytes[CONSOLE_CHUNK + sizeof console.pending];
     std::size_t taken = size < CONSOLE_CHUNK ? size : CONSOLE_CHUNK;
     std::memcpy(bytes, console.pending, console.pending_len);
     std::memcpy(bytes + console.pending_len, buf, taken);
     std::size_t n = console.pending_len + taken;
-    std::size_t whole = whole_characters(bytes, n, SGR_LEN);
-    console.pending_len = n - whole;
-    std::memcpy(console.pending, bytes + whole, console.pending_len);
+    console.pending_len = 0;
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(console.fd));
-    // The text between the view's colour escapes, ESC [ 3 code m.
-    std::size_t from = 0;
-    for (std::size_t at = 0; at < whole; ++at) {
-        if (bytes[at] != 0x1B || at + SGR_LEN > whole) continue;
-        if (!write_console_utf8(handle, bytes + from, at - from)) return -1;
-        set_colour(handle, console, bytes[at + 3]);
-        at += SGR_LEN - 1;
-        from = at + 1;
+    for (std::size_t at = 0; at < n;) {
+        ansi_piece piece = next_ansi_piece(bytes + at, n - at);
+        if (piece.kind == ansi_piece::incomplete) {
+            // An escape or a character that this piece's end cuts: it goes
+            // out with the rest of it.
+            console.pending_len = piece.len;
+            std::memcpy(console.pending, bytes + at, piece.len);
+            break;
+        }
+        if (piece.kind == ansi_piece::colour) {
+            set_colour(handle, console, piece.code);
+        } else if (!write_console_utf8(handle, bytes + at, piece.len)) {
+            return -1;
+        }
+        at += piece.len;
     }
-    if (!write_console_utf8(handle, bytes + from, whole - from)) return -1;
     return static_cast<long>(taken);
 }
 

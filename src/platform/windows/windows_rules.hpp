@@ -151,25 +151,6 @@ inline std::uint16_t console_attributes(std::uint16_t own, unsigned char code) {
     return own;
 }
 
-// The console sink takes the view's UTF-8 in pieces that may end inside a
-// character or a colour escape (escape_len bytes, ESC [ 3 code m): the
-// length of the longest start of s[0, n) that ends between two whole
-// characters and outside an escape. The rest waits for the next piece.
-inline std::size_t whole_characters(const unsigned char* s, std::size_t n, std::size_t escape_len) {
-    for (std::size_t at = n > escape_len - 1 ? n - (escape_len - 1) : 0; at < n; ++at) {
-        if (s[at] == 0x1B) return at;
-    }
-    std::size_t start = n;
-    for (std::size_t back = 0; back < 4 && start > 0; ++back) {
-        unsigned char b = s[--start];
-        if ((b & 0xC0) != 0x80) { // the first byte of the last character
-            std::size_t len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-            return n - start >= len ? n : start;
-        }
-    }
-    return n;
-}
-
 // The Explorer wait
 
 // A Windows user who drops a file onto sjdump.exe (or a shortcut to it),

@@ -66,12 +66,13 @@ std::size_t view_coloured_text(text_column& column, const view_line_bytes& line,
 
 // What the bytes after a carried character make of it, for the line that
 // cut it: a space for each of its bytes (it goes on, a character or the
-// start of one); the same with its cells red (it is no character, but one
-// placeholder with bytes of the next line, shown there); its own
-// placeholder, cells red (no character, of that line alone); or not yet
-// known. next holds the n bytes of the next line so far; ended: no more
+// start of one); the same with its cells cyan (in colour: a control, whose
+// mark is on the next line); the same with its cells red (it is no
+// character, but one placeholder with bytes of the next line, shown there);
+// its own placeholder, cells red (no character, of that line alone); or not
+// yet known. next holds the n bytes of the next line so far; ended: no more
 // come (the input ended, or the line did).
-enum class cut_fate : std::uint8_t { undecided, spaces, spaces_red, placeholder };
+enum class cut_fate : std::uint8_t { undecided, spaces, spaces_cyan, spaces_red, placeholder };
 
 inline cut_fate cut_fate_of(const text_column& column, const unsigned char* next, std::size_t n,
                             bool ended) {
@@ -85,7 +86,10 @@ inline cut_fate cut_fate_of(const text_column& column, const unsigned char* next
     std::memcpy(joined.data(), carry.bytes.data(), carry.len);
     std::memcpy(joined.data() + carry.len, next, std::min<std::size_t>(n, 3));
     decoded d = decode_utf8(joined.data(), carry.len + std::min<std::size_t>(n, 3));
-    if (d.state == decoded::ok) return cut_fate::spaces;
+    if (d.state == decoded::ok) {
+        bool control = column.colour && shown_as(d.code_point).kind == char_kind::control;
+        return control ? cut_fate::spaces_cyan : cut_fate::spaces;
+    }
     if (d.state == decoded::bad) {
         return d.len <= carry.len ? cut_fate::placeholder : cut_fate::spaces_red;
     }

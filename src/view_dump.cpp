@@ -155,7 +155,8 @@ void release_with_spaces(output_channel& out, const text_column& column, cut_lin
                                         cut_fate fate) {
     unsigned char* end = cut.text_end;
     if (column.colour && fate != cut_fate::spaces) {
-        // Its cells in red: the text moves right for their escapes.
+        // Its cells in colour: the text moves right for their escapes.
+        const char* sgr = fate == cut_fate::spaces_cyan ? SGR_MARKED : SGR_BROKEN;
         std::size_t cut_len = column.carry.len;
         std::size_t text_len = static_cast<std::size_t>(cut.text_end - cut.text);
         unsigned char* cells = cut.text - 1 - CELL_WIDTH * cut_len;
@@ -163,7 +164,7 @@ void release_with_spaces(output_channel& out, const text_column& column, cut_lin
         check_bounds(text + text_len <= cut.room + VIEW_LINE_ROOM);
         std::memmove(text, cut.text, text_len);
         for (std::size_t k = 0; k < cut_len; ++k) {
-            cells = put_coloured_cell(cut.room, cells, column.carry.bytes[k], SGR_BROKEN);
+            cells = put_coloured_cell(cut.room, cells, column.carry.bytes[k], sgr);
         }
         put_spaces(cut.room, cells, 1);
         end = text + text_len;

@@ -14,6 +14,7 @@ using namespace std::string_literals;
 using sjdump::text_encoding;
 
 std::string red(const std::string& s) { return "\x1B[31m" + s + "\x1B[39m"; }
+std::string cyan(const std::string& s) { return "\x1B[36m" + s + "\x1B[39m"; }
 
 // The cells of n bytes 41 ('A').
 std::string cells_of_a(std::size_t n) {
@@ -22,11 +23,12 @@ std::string cells_of_a(std::size_t n) {
     return cells;
 }
 
-// A character that the 12-byte edge cuts and that the next line's bytes
-// prove to be none: its cells on the first line are red too, as every
-// cell of a byte that is no character is, and its placeholder stands on
-// the line that holds its last byte. The same whatever the reads' sizes.
-TEST(view_dump, a_cut_character_proven_broken_has_its_first_cells_red) {
+// A character that the 12-byte edge cuts has its colour on the first line's
+// cells too: red when the next line's bytes prove it to be none, as every
+// cell of a byte that is no character is, its placeholder on the line that
+// holds its last byte; cyan when it is a control. The same whatever the
+// reads' sizes.
+TEST(view_dump, a_cut_character_has_its_first_cells_in_its_colour) {
     const std::string a10(10, 'A'), a11(11, 'A');
     struct row {
         const char* name;
@@ -50,6 +52,11 @@ TEST(view_dump, a_cut_character_proven_broken_has_its_first_cells_red) {
         {"shift_jis_lead_then_ascii_that_makes_no_pair", text_encoding::cp932, a11 + "\x85@\n",
          cells_of_a(11) + " " + red("85") + " " + a11 + red("\uFFFD") + "\r\n" + //
              " 40 0A" + std::string(32, ' ') + "@\r\n"},
+        // A control (NEL, U+0085) cut by the edge: its cells cyan on both
+        // lines, its mark on the second.
+        {"utf8_c1_control_cut", text_encoding::utf8, a11 + "\xC2\x85\n",
+         cells_of_a(11) + " " + cyan("C2") + " " + a11 + " \r\n" + //
+             " " + cyan("85") + " 0A" + std::string(32, ' ') + cyan("\u25AF") + "\r\n"},
         // A character: whole on the next line, nothing red.
         {"shift_jis_character_cut", text_encoding::cp932, a11 + "\x93\xFA\n",
          cells_of_a(11) + " 93 " + a11 + " \r\n" + //

@@ -8,29 +8,24 @@ namespace sjdump {
 
 namespace {
 
-long write_stdout(void* /*context*/, const unsigned char* buf, std::size_t size) {
-    return write_some(STDOUT_FD, buf, size);
+// One write for both standard streams: the context is the stream's
+// descriptor, a constant that the sink only reads.
+long write_stream(void* context, const unsigned char* buf, std::size_t size) {
+    return write_some(*static_cast<const int*>(context), buf, size);
 }
 
-long write_stderr(void* /*context*/, const unsigned char* buf, std::size_t size) {
-    return write_some(STDERR_FD, buf, size);
+output_channel stream_channel(const int& fd) {
+    prepare_output(fd);
+    output_channel channel;
+    channel.sink = byte_sink{write_stream, const_cast<int*>(&fd)}; // NOLINT: only read
+    return channel;
 }
 
 } // namespace
 
-output_channel stdout_channel() {
-    prepare_output(STDOUT_FD);
-    output_channel out;
-    out.sink = byte_sink{write_stdout, nullptr};
-    return out;
-}
+output_channel stdout_channel() { return stream_channel(STDOUT_FD); }
 
-output_channel stderr_channel() {
-    prepare_output(STDERR_FD);
-    output_channel err;
-    err.sink = byte_sink{write_stderr, nullptr};
-    return err;
-}
+output_channel stderr_channel() { return stream_channel(STDERR_FD); }
 
 namespace {
 

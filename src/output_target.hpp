@@ -29,7 +29,7 @@ enum class message_to : std::uint8_t { standard_output, standard_error, nowhere 
 
 struct message_facts {
     bool output_is_input = false; // standard output is the input, and refused
-    bool error_is_input = false;  // standard error is the input file
+    bool stderr_is_input = false; // standard error is the input file
     int write_error = 0;          // why writing to standard output failed; 0: it works
 };
 
@@ -42,7 +42,7 @@ struct message_facts {
 inline message_to where_a_message_goes(const message_facts& facts) {
     if (facts.write_error == EPIPE) return message_to::nowhere;
     if (!facts.output_is_input && facts.write_error == 0) return message_to::standard_output;
-    return facts.error_is_input ? message_to::nowhere : message_to::standard_error;
+    return facts.stderr_is_input ? message_to::nowhere : message_to::standard_error;
 }
 
 } // namespace sjdump

@@ -139,12 +139,12 @@ run_outcome run(output_channel& out, output_channel& err, const output_modes& mo
     if (reads_its_own_output(read_output_facts(STDOUT_FD, in.fd))) {
         message_facts facts;
         facts.output_is_input = true;
-        facts.error_is_input = reads_its_own_output(read_output_facts(STDERR_FD, in.fd));
+        facts.stderr_is_input = reads_its_own_output(read_output_facts(STDERR_FD, in.fd));
         release(in);
         message_channel to = channel_for(where_a_message_goes(facts), out, err, modes);
         if (to.to != nullptr) write_failure(*to.to, to.view, "Cannot open", path, INPUT_IS_OUTPUT);
         outcome.status = EXIT_FAILED;
-        outcome.stderr_is_input = facts.error_is_input;
+        outcome.stderr_is_input = facts.stderr_is_input;
         return outcome;
     }
     outcome = dump_file(in, out, modes.out, path);
@@ -188,7 +188,7 @@ int finish(output_channel& out, output_channel& err, const output_modes& modes,
         // lose the reason of a failure that it was to carry.
         message_facts facts;
         facts.write_error = out.write_error;
-        facts.error_is_input = outcome.stderr_is_input;
+        facts.stderr_is_input = outcome.stderr_is_input;
         message_channel to = channel_for(where_a_message_goes(facts), out, err, modes);
         if (to.to != nullptr) {
             write_failure(*to.to, to.view, outcome, true);

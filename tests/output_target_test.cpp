@@ -37,7 +37,7 @@ TEST(output_target, a_dump_is_refused_only_into_its_own_file_pipe_or_block_devic
 
 TEST(output_target, a_message_goes_where_it_can_be_read_and_never_into_the_input) {
     struct row {
-        bool output_is_input, error_is_input;
+        bool output_is_input, stderr_is_input;
         int write_error;
         message_to to;
     };
@@ -54,10 +54,10 @@ TEST(output_target, a_message_goes_where_it_can_be_read_and_never_into_the_input
     for (const row& r : rows) {
         sjdump::message_facts facts;
         facts.output_is_input = r.output_is_input;
-        facts.error_is_input = r.error_is_input;
+        facts.stderr_is_input = r.stderr_is_input;
         facts.write_error = r.write_error;
         EXPECT_EQ(sjdump::where_a_message_goes(facts), r.to)
-            << r.output_is_input << r.error_is_input << " " << r.write_error;
+            << r.output_is_input << r.stderr_is_input << " " << r.write_error;
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Whether two coloured views of one file differ only in that some hex cells
-that are plain in the first are red in the second, and only the last one
-to three cells of a full line (a character that the line's end cut): the
+that are plain in the first are red in the second (cyan for C2, the lead
+of a C1 control), and only the last one to three cells of a full line (a
+character that the line's end cut): the
 same lines, the same cells, the same filler and text column. Exit status 0
 if so, 1 otherwise.
 Usage: bench/cells_turned_red.py OLD_OUTPUT NEW_OUTPUT"""
@@ -37,8 +38,9 @@ for a, b in zip(old, new):
         if hex_a != hex_b:
             sys.exit("a cell's digits differ")
         if colour_a != colour_b:
-            if colour_a != b"" or colour_b != b"\x1b[31m":
-                sys.exit("a cell changed colour other than plain to red")
+            control = hex_b == b"C2" and colour_b == b"\x1b[36m"
+            if colour_a != b"" or (colour_b != b"\x1b[31m" and not control):
+                sys.exit("a cell changed colour other than plain to red (or cyan, C2)")
             changed.append(k)
     if len(ca) != 12 or changed[0] < 9 or changed != list(range(changed[0], 12)):
         sys.exit("cells other than the last of a full line changed: %r" % changed)

@@ -3,7 +3,8 @@
 # byte for byte: the bytes run into a file, and the view, plain and in
 # colour, with SJDUMP_ENCODING unset, shift-jis and utf-8. Prints each file
 # and setting whose outputs differ, and a count; a coloured view whose only
-# difference is hex cells that were plain and are red is counted apart
+# difference is hex cells that were plain and are red (cyan: the lead of a
+# C1 control) is counted apart
 # (bench/cells_turned_red.py), and fails nothing.
 # Usage: bench/compare_outputs.sh OLD_SJDUMP NEW_SJDUMP FILE_OR_DIR...
 set -uo pipefail

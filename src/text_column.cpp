@@ -232,6 +232,16 @@ std::size_t view_coloured_text(text_column& column, const view_line_bytes& line,
     return show_text<true>(column, line, len, cut_may_go_on, out, kinds);
 }
 
+bool cut_is_control(const text_column& column, const unsigned char* next, std::size_t n) {
+    if (column.encoding != text_encoding::utf8) return false;
+    const view_carry& carry = column.carry;
+    std::array<unsigned char, MAX_CARRY + 3> joined{};
+    std::memcpy(joined.data(), carry.bytes.data(), carry.len);
+    std::memcpy(joined.data() + carry.len, next, std::min<std::size_t>(n, 3));
+    decoded d = decode_utf8(joined.data(), carry.len + std::min<std::size_t>(n, 3));
+    return d.state == decoded::ok && shown_as(d.code_point).kind == char_kind::control;
+}
+
 std::size_t put_cut_placeholder(text_column& column, unsigned char* out) {
     column.carry.len = 0;
     return put_marked(BROKEN, column.colour, out);

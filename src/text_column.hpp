@@ -66,8 +66,8 @@ std::size_t view_coloured_text(text_column& column, const view_line_bytes& line,
 
 // What the bytes after a carried character make of it, for the line that
 // cut it: a space for each of its bytes (it goes on, a character or the
-// start of one); the same with its cells cyan (in colour: a control, whose
-// mark is on the next line); the same with its cells red (it is no
+// start of one); the same with its cells cyan (a control, whose mark is on
+// the next line: see cut_is_control); the same with its cells red (it is no
 // character, but one placeholder with bytes of the next line, shown there);
 // its own placeholder, cells red (no character, of that line alone); or not
 // yet known. next holds the n bytes of the next line so far; ended: no more
@@ -86,10 +86,7 @@ inline cut_fate cut_fate_of(const text_column& column, const unsigned char* next
     std::memcpy(joined.data(), carry.bytes.data(), carry.len);
     std::memcpy(joined.data() + carry.len, next, std::min<std::size_t>(n, 3));
     decoded d = decode_utf8(joined.data(), carry.len + std::min<std::size_t>(n, 3));
-    if (d.state == decoded::ok) {
-        bool control = column.colour && shown_as(d.code_point).kind == char_kind::control;
-        return control ? cut_fate::spaces_cyan : cut_fate::spaces;
-    }
+    if (d.state == decoded::ok) return cut_fate::spaces;
     if (d.state == decoded::bad) {
         return d.len <= carry.len ? cut_fate::placeholder : cut_fate::spaces_red;
     }
@@ -98,6 +95,10 @@ inline cut_fate cut_fate_of(const text_column& column, const unsigned char* next
     if (ended) return cut_fate::spaces_red;
     return column.colour ? cut_fate::undecided : cut_fate::spaces;
 }
+
+// Whether the carried character, with the n bytes of the next line that
+// follow it, is a control (a C1 control of UTF-8), whose cells are cyan.
+bool cut_is_control(const text_column& column, const unsigned char* next, std::size_t n);
 
 // Writes the placeholder of a carried character that is no character, of
 // the line that cut it alone, at out (at most 2 * SGR_LEN + 3 bytes), ends

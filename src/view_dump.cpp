@@ -207,6 +207,9 @@ void release_with_spaces(output_channel& out, const text_column& column, cut_lin
     }
     if (n > 1) read_again(in, at, next.data() + 1, n - 1);
     if (fate == cut_fate::undecided) return at; // the output failed
+    if (fate == cut_fate::spaces && column.colour && cut_is_control(column, next.data(), n)) {
+        fate = cut_fate::spaces_cyan;
+    }
     release_cut_line(out, column, cut, fate);
     return at;
 }

@@ -2,14 +2,17 @@
 # clang-tidy (checks in .clang-tidy) and cppcheck over the tool's sources;
 # fails on any finding of the checks that .clang-tidy names as errors, and
 # on any cppcheck warning; a check that a newer release adds is shown, and
-# fails nothing until it is named. Says which releases it ran. Needs build/default/compile_commands.json.
+# fails nothing until it is named. Says which releases it ran. Configures
+# build/default for its compile commands.
 set -euo pipefail
 # Text is read in one locale that Debian always has, whatever the caller's
 # (a fresh container sets none).
 export LC_ALL=C.UTF-8
 cd "$(dirname "$0")/.."
 
-[ -f build/default/compile_commands.json ] || cmake --preset default >/dev/null
+# Configured each time, so that the compile commands name today's files
+# (a tree configured before a file moved would give clang-tidy stale ones).
+cmake --preset default >/dev/null
 echo "$(clang-tidy --version | sed -n 's/^ *\(.*LLVM version.*\)/\1/p' | head -1) (clang-tidy)"
 # The files of the Linux build. src/platform/windows needs Windows' headers:
 # its pure rules are checked here through the Linux unit test that includes

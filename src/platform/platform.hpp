@@ -74,7 +74,7 @@ void restore_console(console_text& console);
 // that Ctrl+C or a signal ends (SIGINT, SIGTERM, SIGQUIT; Ctrl+C, Ctrl+Break
 // or the window's close on Windows) leaves it in its own colours, and ends
 // as that signal or event would have ended it.
-void end_colour_on_interrupt(console_text& console);
+void end_colour_on_interrupt(const console_text& console);
 
 // The program, which the system's entry point (platform/*/entry.cpp) calls
 // with its arguments: main.cpp.

@@ -27,7 +27,7 @@ template <int FD> void end_colour_and_raise(int signal_number) {
 
 } // namespace
 
-void end_colour_on_interrupt(console_text& console) {
+void end_colour_on_interrupt(const console_text& console) {
     struct sigaction action {};
     action.sa_handler =
         console.fd == STDERR_FD ? end_colour_and_raise<STDERR_FD> : end_colour_and_raise<STDOUT_FD>;

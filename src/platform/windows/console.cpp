@@ -108,12 +108,10 @@ long write_console_text(void* context, const unsigned char* buf, std::size_t siz
     return static_cast<long>(taken);
 }
 
-void end_colour_on_interrupt(console_text& console) {
+void end_colour_on_interrupt(const console_text& console) {
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(console.fd));
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(handle, &info) == 0) return;
-    console.attributes = info.wAttributes;
-    console.attributes_known = true;
     interrupted.handle = handle;
     interrupted.attributes = info.wAttributes;
     SetConsoleCtrlHandler(restore_colour, TRUE);

@@ -31,9 +31,13 @@ sjdump::output_mode choose_mode(sjdump::output_channel& channel, int fd,
                                 sjdump::console_text* console) {
     sjdump::view_facts facts = sjdump::read_view_facts(fd);
     sjdump::output_mode mode = sjdump::output_mode_of(facts, variables);
+    console->fd = fd;
     if (mode.view && facts.console) {
-        console->fd = fd;
         channel.sink = sjdump::byte_sink{sjdump::write_console_text, console};
+    }
+    // The view is written to standard output alone.
+    if (fd == sjdump::STDOUT_FD && mode.view && mode.colour && facts.terminal) {
+        sjdump::end_colour_on_interrupt(*console);
     }
     return mode;
 }

@@ -6,16 +6,25 @@
 
 namespace sjdump {
 
+namespace {
+// C0 and DEL have pictures of their own; the other controls that would act
+// on the terminal share one mark, and what only shows nothing or moves its
+// neighbours another.
+shown_char marked(std::uint32_t code_point) {
+    if (code_point < 0x20) return {CONTROL_PICTURES + code_point, char_kind::control};
+    if (code_point == 0x7F) return {SYMBOL_FOR_DELETE, char_kind::control};
+    if (code_point <= 0x9F) return {C1_MARK, char_kind::control};
+    return {HIDDEN_MARK, char_kind::hidden};
+}
+} // namespace
+
 shown_char shown_as(std::uint32_t code_point) {
     if (code_point < 0x10000 && MARKED_SIXTEENS[code_point / 16] == 0) {
         return {code_point, char_kind::plain};
     }
-    for (const mark_row& row : MARK_ROWS) {
-        if (code_point < row.first) break;
-        if (code_point <= row.last) {
-            bool each = row.mark == CONTROL_PICTURES;
-            return {each ? row.mark + code_point : row.mark, row.kind};
-        }
+    for (const mark_range& range : MARK_RANGES) {
+        if (code_point < range.first) break;
+        if (code_point <= range.last) return marked(code_point);
     }
     return {code_point, char_kind::plain};
 }

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "mark_table.hpp"
+
 namespace sjdump {
 
 enum class char_kind : std::uint8_t { plain, control, hidden, broken };
@@ -24,40 +26,12 @@ inline constexpr std::uint32_t SYMBOL_FOR_DELETE = 0x2421;
 inline constexpr std::uint32_t C1_MARK = 0x25AF;     // WHITE VERTICAL RECTANGLE
 inline constexpr std::uint32_t HIDDEN_MARK = 0x25CC; // DOTTED CIRCLE
 
-// The characters that the view does not send as they are, in order: each
-// row's characters are shown as its mark (C0 as its control picture).
-struct mark_row {
-    std::uint32_t first, last;
-    std::uint32_t mark;
-    char_kind kind;
-};
-
-inline constexpr mark_row MARK_ROWS[] = {
-    {0x0000, 0x001F, CONTROL_PICTURES, char_kind::control}, // C0, TAB and ESC among them
-    {0x007F, 0x007F, SYMBOL_FOR_DELETE, char_kind::control},
-    {0x0080, 0x009F, C1_MARK, char_kind::control},      // C1: CSI, NEL, OSC, ...
-    {0x00AD, 0x00AD, HIDDEN_MARK, char_kind::hidden},   // soft hyphen
-    {0x034F, 0x034F, HIDDEN_MARK, char_kind::hidden},   // combining grapheme joiner
-    {0x061C, 0x061C, HIDDEN_MARK, char_kind::hidden},   // Arabic letter mark
-    {0x115F, 0x1160, HIDDEN_MARK, char_kind::hidden},   // Hangul fillers
-    {0x180E, 0x180E, HIDDEN_MARK, char_kind::hidden},   // Mongolian vowel separator
-    {0x200B, 0x200F, HIDDEN_MARK, char_kind::hidden},   // zero width space to RLM
-    {0x2028, 0x202E, HIDDEN_MARK, char_kind::hidden},   // separators, bidi embeddings
-    {0x2060, 0x2064, HIDDEN_MARK, char_kind::hidden},   // word joiner, invisible operators
-    {0x2066, 0x206F, HIDDEN_MARK, char_kind::hidden},   // bidi isolates, deprecated formats
-    {0x3164, 0x3164, HIDDEN_MARK, char_kind::hidden},   // Hangul filler
-    {0xFEFF, 0xFEFF, HIDDEN_MARK, char_kind::hidden},   // byte order mark, zero width
-    {0xFFA0, 0xFFA0, HIDDEN_MARK, char_kind::hidden},   // half-width Hangul filler
-    {0xFFF9, 0xFFFB, HIDDEN_MARK, char_kind::hidden},   // interlinear annotation
-    {0xE0000, 0xE007F, HIDDEN_MARK, char_kind::hidden}, // tags
-};
-
-// For each 16 code points of the Basic Multilingual Plane, whether a row
+// For each 16 code points of the Basic Multilingual Plane, whether a range
 // holds any of them: most characters need only this look-up.
 inline constexpr auto MARKED_SIXTEENS = [] {
     std::array<std::uint8_t, 0x10000 / 16> marked{};
-    for (const mark_row& row : MARK_ROWS) {
-        for (std::uint32_t cp = row.first; cp <= row.last && cp < 0x10000; ++cp) {
+    for (const mark_range& range : MARK_RANGES) {
+        for (std::uint32_t cp = range.first; cp <= range.last && cp < 0x10000; ++cp) {
             marked[cp / 16] = 1;
         }
     }

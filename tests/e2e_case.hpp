@@ -107,6 +107,12 @@ struct e2e_case {
     bool nonblocking = false;
     bool stop_and_continue = false;
     bool msys_terminal_pipe = false;
+    // A signal sent once the output holds interrupt_at bytes (POSIX runner
+    // only): the output is then a start of the one expected, and after it
+    // what the program writes as the signal ends it.
+    int interrupt = 0;
+    std::size_t interrupt_at = 0;
+    std::string after_interrupt{};
 };
 
 inline void PrintTo(const e2e_case& tc, std::ostream* os) { *os << tc.name; }
@@ -377,6 +383,22 @@ inline const view_model::encoding* encoding_chosen(const std::vector<std::string
     return chosen;
 }
 
+// The output of a run; of one that a signal ended, a start of it that holds
+// at least the bytes read before the signal, and then what the case
+// expects after it.
+inline void expect_shown(const std::string& out, const std::string& expected, const e2e_case& tc) {
+    if (tc.interrupt == 0) {
+        EXPECT_TRUE(out == expected) << difference(out, expected);
+        return;
+    }
+    const std::size_t tail = std::min(out.size(), tc.after_interrupt.size());
+    EXPECT_EQ(shown(out.substr(out.size() - tail)), shown(tc.after_interrupt));
+    const std::string start = out.substr(0, out.size() - tail);
+    EXPECT_GE(start.size(), tc.interrupt_at);
+    EXPECT_LT(start.size(), expected.size());
+    EXPECT_TRUE(expected.starts_with(start)) << difference(start, expected.substr(0, start.size()));
+}
+
 // Runs the case and checks all it expects. A script of sh's that exits
 // with 77 can't set up what it needs here (a mount, as root): the case is
 // skipped.
@@ -402,6 +424,8 @@ inline void run_case(const e2e_case& tc) {
     req.nonblocking = tc.nonblocking;
     req.stop_and_continue = tc.stop_and_continue;
     req.msys_terminal_pipe = tc.msys_terminal_pipe;
+    req.interrupt = tc.interrupt;
+    req.interrupt_at = tc.interrupt_at;
     run_result r = run_command(req);
     if (tc.how == launch::sh && r.status == 77 && tc.status != 77) {
         remove_tree(dir);
@@ -413,7 +437,7 @@ inline void run_case(const e2e_case& tc) {
         << shown(r.unmet.substr(r.unmet.size() - std::min<std::size_t>(r.unmet.size(), 200)));
     switch (tc.match) {
     case compare::exact:
-        EXPECT_TRUE(r.out == tc.shows) << difference(r.out, tc.shows);
+        expect_shown(r.out, tc.shows, tc);
         break;
     case compare::prefix:
         EXPECT_TRUE(r.out.starts_with(tc.shows))
@@ -430,7 +454,7 @@ inline void run_case(const e2e_case& tc) {
                 ? heading(tc.args.back()) + model(input, false).out
                 : view_model::view(input, tc.args.back(), tc.match == compare::coloured_view_model,
                                    encoding_chosen(tc.env), tc.input.empty());
-        EXPECT_TRUE(r.out == expected) << difference(r.out, expected);
+        expect_shown(r.out, expected, tc);
         break;
     }
     case compare::screen:

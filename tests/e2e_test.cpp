@@ -740,7 +740,10 @@ const std::string MARK_EDGES =
     "\xEF\xBB\xBF" "a\u00AC\u00AD\u00AE\u034F\u0350\u061B\u061C\u115E\u115F\u1160\u1161\u180E"
     "\u200A\u200B\u200F\u2010\u2027\u2028\u202E\u202F\u205F\u2060\u2064\u2065\u2066\u206F"
     "\u2070\u3163\u3164\u3165\uFEFF\uFF9F\uFFA0\uFFA1\uFFF8\uFFF9\uFFFB\uFFFC\uFFFD\U000E0000"
-    "\U000E007F\U000E0080\u0080\u009F\u00A0\u3000\uFE0F\r\n";
+    "\U000E007F\U000E0080\u0080\u009F\u00A0\u3000\uFE0F\r\n"
+    "\u17B3\u17B4\u17B5\u17B6\u180B\u180D\u180F\uFE00\uFFEF\uFFF0\U0001342F\U00013430"
+    "\U00013438\U0001BC9F\U0001BCA0\U0001BCA3\U0001BCA4\U0001D172\U0001D173\U0001D17A"
+    "\U0001D17B\U000E00FF\U000E0100\U000E01EF\U000E01F0\U000E0FFF\U000E1000\r\n";
 // Lines of ASCII and Japanese in UTF-8, over more than one block.
 std::string japanese_utf8(std::size_t size) {
     std::string text;
@@ -949,3 +952,57 @@ TEST(view_model, gives_the_views_written_by_hand) {
 }
 
 } // namespace
+
+// A long coloured view cut by a signal at many points: the terminal gets,
+// after the last byte of the view, CAN (which ends an escape that the
+// signal cut) and the colour's reset; the run ends as the signal ends a
+// program. The bytes run and a view without colour get nothing after.
+const std::string RED_LINES = [] {
+    std::string text;
+    while (text.size() < 240000) text += std::string(11, '\x80') + "\n";
+    return text;
+}();
+const char* const COLOUR_END = "\x18\x1B[39m";
+// Linux's numbers of SIGINT, SIGQUIT and SIGTERM: the Windows runner builds
+// this table too, and skips its rows.
+constexpr int SIGNAL_INT = 2, SIGNAL_QUIT = 3, SIGNAL_TERM = 15;
+e2e_case cut_by_signal(const char* name, int signal_number, std::size_t at,
+                       std::vector<std::string> env, compare match, const char* after) {
+    return {.name = name,
+            .files = {file("red.txt", RED_LINES)},
+            .env = std::move(env),
+            .out = stdout_to::terminal,
+            .args = {"red.txt"},
+            .match = match,
+            .status = 128 + signal_number,
+            .on = programs::linux_only,
+            .interrupt = signal_number,
+            .interrupt_at = at,
+            .after_interrupt = after};
+}
+const std::vector<std::string> NO_COLOUR = {"NO_COLOR=1"};
+const std::vector<std::string> BYTES = {"SJDUMP_VIEW=bytes"};
+const std::vector<e2e_case> INTERRUPTED = {
+    cut_by_signal("sigint_at_1", SIGNAL_INT, 1, {}, compare::coloured_view_model, COLOUR_END),
+    cut_by_signal("sigint_at_100", SIGNAL_INT, 100, {}, compare::coloured_view_model, COLOUR_END),
+    cut_by_signal("sigint_at_4099", SIGNAL_INT, 4099, {}, compare::coloured_view_model, COLOUR_END),
+    cut_by_signal("sigint_at_70001", SIGNAL_INT, 70001, {}, compare::coloured_view_model,
+                  COLOUR_END),
+    cut_by_signal("sigint_at_1000003", SIGNAL_INT, 1000003, {}, compare::coloured_view_model,
+                  COLOUR_END),
+    cut_by_signal("sigterm_at_2", SIGNAL_TERM, 2, {}, compare::coloured_view_model, COLOUR_END),
+    cut_by_signal("sigterm_at_333", SIGNAL_TERM, 333, {}, compare::coloured_view_model, COLOUR_END),
+    cut_by_signal("sigterm_at_8191", SIGNAL_TERM, 8191, {}, compare::coloured_view_model,
+                  COLOUR_END),
+    cut_by_signal("sigterm_at_150000", SIGNAL_TERM, 150000, {}, compare::coloured_view_model,
+                  COLOUR_END),
+    cut_by_signal("sigterm_at_2500000", SIGNAL_TERM, 2500000, {}, compare::coloured_view_model,
+                  COLOUR_END),
+    cut_by_signal("sigquit_at_5000", SIGNAL_QUIT, 5000, {}, compare::coloured_view_model,
+                  COLOUR_END),
+    cut_by_signal("sigint_no_colour", SIGNAL_INT, 5000, NO_COLOUR, compare::view_model, ""),
+    cut_by_signal("sigterm_no_colour", SIGNAL_TERM, 70001, NO_COLOUR, compare::view_model, ""),
+    cut_by_signal("sigint_bytes", SIGNAL_INT, 5000, BYTES, compare::bytes_model, ""),
+    cut_by_signal("sigterm_bytes", SIGNAL_TERM, 70001, BYTES, compare::bytes_model, ""),
+};
+E2E_TABLE(interrupted_view, INTERRUPTED);

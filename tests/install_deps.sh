@@ -13,6 +13,7 @@ export LC_ALL=C.UTF-8
 . "$(dirname "$0")/../tools/apt_missing.sh"
 
 install_missing "the build" cmake ninja-build g++ clang python3
+install_missing "the mark table and its test (Unicode's data)" unicode-data
 install_missing "the unit and end-to-end tests" libgtest-dev googletest locales
 install_missing "the Windows program and its tests under Wine" \
     g++-mingw-w64-x86-64-posix wine64 icoutils

@@ -5,9 +5,15 @@ gtest_discover_tests(unit_tests)
 add_test(NAME cp932_table.generated
   COMMAND sh -c "python3 '${PROJECT_SOURCE_DIR}/tools/make_cp932_table.py' | diff -q - '${PROJECT_SOURCE_DIR}/src/cp932_table.cpp'")
 
+# So is the mark table, which Unicode's data makes.
+add_test(NAME mark_table.generated
+  COMMAND sh -c "python3 '${PROJECT_SOURCE_DIR}/tools/make_mark_table.py' | diff -q - '${PROJECT_SOURCE_DIR}/src/mark_table.hpp'")
+
 # So is the view model's own table, which Python's cp932 codec makes.
 add_test(NAME cp932_pairs.generated
   COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_cp932_pairs.py' | diff -q - '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/cp932_pairs.inc'")
+add_test(NAME invisible_ranges.generated
+  COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_invisible_ranges.py' | diff -q - '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/invisible_ranges.inc'")
 
 # Each end-to-end case is a test of its own, against the native program.
 gtest_discover_tests(e2e_tests TEST_PREFIX e2e.native. EXTRA_ARGS -- $<TARGET_FILE:sjdump>

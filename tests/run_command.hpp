@@ -48,6 +48,10 @@ struct run_request {
     // Standard output a pipe named as MSYS2's terminals name theirs
     // (Windows runner only).
     bool msys_terminal_pipe = false;
+    // A signal sent to the program once its output holds interrupt_at bytes
+    // (POSIX runner only); none when 0.
+    int interrupt = 0;
+    std::size_t interrupt_at = 0;
     // No run may hang the suite: a child still running at the deadline is
     // killed, with everything it started.
     std::chrono::milliseconds deadline{120000};

@@ -224,6 +224,7 @@ inline run_result run_command(const run_request& req) {
     if (input.fd >= 0) ::fcntl(input.fd, F_SETFL, O_NONBLOCK);
     int reading = out[1];
     bool filled = !req.nonblocking;
+    bool interrupted = false;
     char buf[65536];
     // Small reads keep the pipe nearly full while the program is stopped.
     const std::size_t most = req.stop_and_continue ? 4096 : sizeof buf;
@@ -245,6 +246,10 @@ inline run_result run_command(const run_request& req) {
         std::size_t want = std::min(most, req.read_limit - result.out.size());
         ssize_t n = ::read(reading, buf, want);
         if (n > 0) result.out.append(buf, static_cast<std::size_t>(n));
+        if (req.interrupt != 0 && !interrupted && result.out.size() >= req.interrupt_at) {
+            ::kill(child.pid, req.interrupt);
+            interrupted = true;
+        }
         if (n == 0 || (n < 0 && errno != EINTR) || result.out.size() == req.read_limit) {
             ::close(reading); // the end, or the reader goes away
             reading = -1;

@@ -2,7 +2,8 @@
 // ("Reading a dump", "The encoding", the colours and the marks) and sharing
 // no code with the tool: its own decoders (code page 932 from the table that
 // Python's cp932 codec makes, tests/fixtures/cp932_pairs.inc; UTF-8 by the
-// Unicode standard's table of well-formed sequences), its own list of marks.
+// Unicode standard's table of well-formed sequences), its own list of marks
+// (tests/fixtures/invisible_ranges.inc, made from Unicode's data).
 // The fuzz target and the end-to-end tables compare the tool's whole view
 // with it, heading and colour included.
 #pragma once
@@ -171,13 +172,13 @@ inline void put_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-// The characters the view shows as ◌: invisible, or changing the order or
-// the flow of a line (the README's list).
-inline bool hidden(std::uint32_t cp) {
+// The characters the view shows as a mark, from Unicode's own data by the
+// README's rule (tests/fixtures/invisible_ranges.inc); those that are no
+// control show as ◌.
+inline bool invisible(std::uint32_t cp) {
     static const std::pair<std::uint32_t, std::uint32_t> RANGES[] = {
-        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x115F, 0x1160},  {0x180E, 0x180E},
-        {0x200B, 0x200F}, {0x2028, 0x202E}, {0x2060, 0x2064}, {0x2066, 0x206F},  {0x3164, 0x3164},
-        {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF9, 0xFFFB}, {0xE0000, 0xE007F}};
+#include "fixtures/invisible_ranges.inc"
+    };
     for (const auto& [first, last] : RANGES) {
         if (cp >= first && cp <= last) return true;
     }
@@ -207,7 +208,7 @@ inline shown_piece shown(const piece& p) {
         // The C1 controls: controls, whose cells and mark are cyan.
         put_utf8(s.text, 0x25AF);
         s.text_colour = s.cells = colour::cyan;
-    } else if (hidden(p.code_point)) {
+    } else if (invisible(p.code_point)) {
         put_utf8(s.text, 0x25CC);
         s.text_colour = colour::cyan;
     } else {
@@ -261,9 +262,7 @@ inline std::string view(const std::string& data, const std::string& name, bool i
             const unsigned char b = static_cast<unsigned char>(text[i]);
             const bool last_byte = i == p.start + p.len - 1;
             const bool cut_here = p.start + p.len > end;
-            cells +=
-                " " + coloured(std::string{HEX[b >> 4], HEX[b & 15]},
-                               s.cells, in_colour);
+            cells += " " + coloured(std::string{HEX[b >> 4], HEX[b & 15]}, s.cells, in_colour);
             if (!last_byte && cut_here) {
                 column += ' ';
             } else if (last_byte && !(enc == encoding::utf8 && p.start == 0 && !p.broken &&

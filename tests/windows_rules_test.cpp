@@ -241,4 +241,20 @@ TEST(windows_rules, the_view_colours_a_console_by_its_own_attributes) {
     }
 }
 
+TEST(windows_rules, the_events_that_end_the_program_give_the_console_its_colours_back) {
+    struct row {
+        std::uint32_t event; // wincon.h's CTRL_*_EVENT
+        bool restores;
+    };
+    const row rows[] = {
+        {0, true},              // Ctrl+C
+        {1, true},              // Ctrl+Break
+        {2, true},              // the window's close
+        {3, false},             // no event has this number
+        {4, false}, {5, false}, // log-off
+        {6, false},             // shutdown
+    };
+    for (const row& r : rows) EXPECT_EQ(sjdump::restores_colour_on(r.event), r.restores) << r.event;
+}
+
 } // namespace

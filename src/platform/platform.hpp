@@ -70,6 +70,12 @@ long write_console_text(void* context, const unsigned char* buf, std::size_t siz
 // inside a colour of the view (a failed write).
 void restore_console(console_text& console);
 
+// For a view in colour on the terminal or console of console.fd: a run
+// that Ctrl+C or a signal ends (SIGINT, SIGTERM, SIGQUIT; Ctrl+C, Ctrl+Break
+// or the window's close on Windows) leaves it in its own colours, and ends
+// as that signal or event would have ended it.
+void end_colour_on_interrupt(const console_text& console);
+
 // The program, which the system's entry point (platform/*/entry.cpp) calls
 // with its arguments: main.cpp.
 int run_program(int argc, path_char** argv);

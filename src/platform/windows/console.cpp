@@ -18,6 +18,30 @@ namespace {
 // The most bytes that one call takes from the channel.
 constexpr std::size_t CONSOLE_CHUNK = 8192;
 
+// What the console control handler needs, which Windows calls on a thread
+// of its own with nothing but the event: the console of the coloured view
+// and its attributes as found at the start. A C callback has no context to
+// hold them, so this is the program's one piece of state outside a run's
+// structs; it is written once, before the handler is set. The sink holds
+// the lock shared for each piece it writes.
+struct interrupted_console {
+    HANDLE handle = nullptr;
+    WORD attributes = 0;
+    SRWLOCK lock = SRWLOCK_INIT;
+};
+interrupted_console interrupted; // NOLINT: the handler's only way in
+
+// Returning FALSE passes the event on to the default handler, which ends
+// the program as it would have without this one. The lock, taken for good,
+// lets the piece in flight finish and keeps the sink from setting a colour
+// again before the program ends.
+BOOL WINAPI restore_colour(DWORD control_event) {
+    if (!restores_colour_on(control_event)) return FALSE;
+    AcquireSRWLockExclusive(&interrupted.lock);
+    SetConsoleTextAttribute(interrupted.handle, interrupted.attributes);
+    return FALSE;
+}
+
 // Writes the whole characters of UTF-8 at bytes to the console as UTF-16.
 bool write_console_utf8(HANDLE handle, const unsigned char* bytes, std::size_t n) {
     wchar_t units[CONSOLE_CHUNK + 4];
@@ -70,14 +94,27 @@ long write_console_text(void* context, const unsigned char* buf, std::size_t siz
             std::memcpy(console.pending, bytes + at, piece.len);
             break;
         }
+        bool written = true;
+        AcquireSRWLockShared(&interrupted.lock);
         if (piece.kind == ansi_piece::colour) {
             set_colour(handle, console, piece.code);
-        } else if (!write_console_utf8(handle, bytes + at, piece.len)) {
-            return -1;
+        } else {
+            written = write_console_utf8(handle, bytes + at, piece.len);
         }
+        ReleaseSRWLockShared(&interrupted.lock);
+        if (!written) return -1;
         at += piece.len;
     }
     return static_cast<long>(taken);
+}
+
+void end_colour_on_interrupt(const console_text& console) {
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(console.fd));
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(handle, &info) == 0) return;
+    interrupted.handle = handle;
+    interrupted.attributes = info.wAttributes;
+    SetConsoleCtrlHandler(restore_colour, TRUE);
 }
 
 void restore_console(console_text& console) {

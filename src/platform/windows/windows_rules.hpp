@@ -151,6 +151,16 @@ inline std::uint16_t console_attributes(std::uint16_t own, unsigned char code) {
     return own;
 }
 
+// The console control events (wincon.h's CTRL_*_EVENT) after which the
+// console gets its own attributes back from a coloured view: those that end
+// the program, Ctrl+C, Ctrl+Break and the window's close. A log-off or a
+// shutdown is sent to services, not to a console program.
+inline constexpr std::uint32_t CONTROL_C = 0, CONTROL_BREAK = 1, CONTROL_CLOSE = 2;
+inline bool restores_colour_on(std::uint32_t control_event) {
+    return control_event == CONTROL_C || control_event == CONTROL_BREAK ||
+           control_event == CONTROL_CLOSE;
+}
+
 // The Explorer wait
 
 // A Windows user who drops a file onto sjdump.exe (or a shortcut to it),

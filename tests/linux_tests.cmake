@@ -7,13 +7,20 @@ add_test(NAME cp932_table.generated
 
 # So is the mark table, which Unicode's data makes.
 add_test(NAME mark_table.generated
-  COMMAND sh -c "python3 '${PROJECT_SOURCE_DIR}/tools/make_mark_table.py' | diff -q - '${PROJECT_SOURCE_DIR}/src/mark_table.hpp'")
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unicode_table_fresh.sh
+    ${PROJECT_SOURCE_DIR}/tools/make_mark_table.py ${PROJECT_SOURCE_DIR}/src/mark_table.hpp)
 
 # So is the view model's own table, which Python's cp932 codec makes.
 add_test(NAME cp932_pairs.generated
   COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_cp932_pairs.py' | diff -q - '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/cp932_pairs.inc'")
 add_test(NAME invisible_ranges.generated
-  COMMAND sh -c "python3 '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_invisible_ranges.py' | diff -q - '${CMAKE_CURRENT_SOURCE_DIR}/fixtures/invisible_ranges.inc'")
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/unicode_table_fresh.sh
+    ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/make_invisible_ranges.py
+    ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/invisible_ranges.inc)
+# Made from one release of Unicode's data: another release installed skips
+# them (see the script).
+set_tests_properties(mark_table.generated invisible_ranges.generated PROPERTIES
+  SKIP_RETURN_CODE 77)
 
 # Each end-to-end case is a test of its own, against the native program.
 gtest_discover_tests(e2e_tests TEST_PREFIX e2e.native. EXTRA_ARGS -- $<TARGET_FILE:sjdump>

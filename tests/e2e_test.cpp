@@ -965,6 +965,15 @@ const std::vector<e2e_case> VIEW_IN_THE_LOCALE_SET = {
      .out = stdout_to::terminal, .args = {"\u7121.txt"},
      .shows = "Cannot open \"\xCC\xB5.txt\": No such file or directory\r\n", .status = 1,
      .on = programs::linux_only, .terminal_set = "EUC-JP"},
+    // Standard error by its own facts: sjdump 無.txt >> 無.txt with standard
+    // error on a ja_JP.SJIS terminal (script(1)'s), standard output the file.
+    {.name = "standard_error_on_a_shift_jis_terminal", .files = {file("\u7121.txt", ROAD)},
+     .env = {"LC_ALL=ja_JP.SJIS"}, .how = launch::sh,
+     .args = {"printf '\"%s\" \u7121.txt >> \u7121.txt\\n' \"$1\" > run.sh; "
+              "script -qec 'sh run.sh' /dev/null"},
+     .shows = "Cannot open \"\x96\xB3.txt\": Input file is the output file\n",
+     .match = compare::screen, .status = 1, .after = {file("\u7121.txt", ROAD)},
+     .on = programs::linux_only},
     // The bytes when asked for, as the file has them, controls and all.
     {.name = "bytes_asked_on_a_shift_jis_terminal", .files = {file("s.txt", EVIL_SHIFT_JIS)},
      .env = {"LC_ALL=ja_JP.SJIS", "SJDUMP_VIEW=bytes"}, .out = stdout_to::terminal,

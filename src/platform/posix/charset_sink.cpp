@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "bounds_check.hpp"
 #include "utf8.hpp"
 
 namespace sjdump {
@@ -13,7 +14,10 @@ constexpr std::size_t CONVERTED_ROOM = 16;
 
 bool continues(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-void put_out(charset_sink& sink, unsigned char b) { sink.out[sink.out_len++] = b; }
+void put_out(charset_sink& sink, unsigned char b) {
+    check_bounds(sink.out_len < CHARSET_ROOM);
+    sink.out[sink.out_len++] = b;
+}
 
 // One whole UTF-8 character of the view, in the terminal's set. A C1
 // control, which some sets (EUC-JP) would pass on as the control itself,

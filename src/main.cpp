@@ -25,14 +25,15 @@ sjdump::mode_variables read_mode_variables() {
 
 // Each channel shows the view or the bytes by what it writes to, and the
 // view in colour where that is a terminal or the user asks; a view on a
-// Windows console goes out as UTF-16, its colours set through the console.
+// Windows console goes out as UTF-16, its colours set through the console,
+// and on a terminal that shows another set than UTF-8, in that set.
 sjdump::output_mode choose_mode(sjdump::output_channel& channel, int fd,
                                 const sjdump::mode_variables& variables,
                                 sjdump::console_text* console) {
-    sjdump::view_facts facts = sjdump::read_view_facts(fd);
+    sjdump::view_facts facts = sjdump::read_view_facts(fd, *console);
     sjdump::output_mode mode = sjdump::output_mode_of(facts, variables);
     console->fd = fd;
-    if (mode.view && facts.console) {
+    if (mode.view && (facts.console || mode.charset != sjdump::view_charset::utf8)) {
         channel.sink = sjdump::byte_sink{sjdump::write_console_text, console};
     }
     // The view is written to standard output alone.

@@ -51,8 +51,10 @@ encoding_asked asked_encoding(const char* value) {
 output_mode output_mode_of(const view_facts& facts, const mode_variables& variables) {
     output_mode mode;
     view_asked view = asked_view(variables.view);
-    mode.view = view == view_asked::unset ? facts.terminal && facts.shows_unicode
-                                          : view == view_asked::text;
+    mode.view = view == view_asked::unset ? facts.terminal : view == view_asked::text;
+    // A terminal takes the view in the characters it shows, however the
+    // view was chosen; a file or a pipe asked for it takes UTF-8.
+    if (mode.view && facts.terminal) mode.charset = facts.charset;
     colour_asked colour = asked_colour(variables.colour);
     bool no_color = variables.no_color != nullptr && *variables.no_color != 0;
     bool dumb = variables.term != nullptr && std::strcmp(variables.term, "dumb") == 0;
@@ -64,7 +66,13 @@ output_mode output_mode_of(const view_facts& facts, const mode_variables& variab
 }
 
 bool locale_shows_unicode(const locale_facts& facts) {
-    return !facts.installed || facts.utf8 || facts.c_locale;
+    return !facts.installed || facts.c_locale ||
+           (facts.codeset != nullptr && std::strcmp(facts.codeset, "UTF-8") == 0);
+}
+
+view_charset locale_charset(const locale_facts& facts) {
+    if (locale_shows_unicode(facts)) return view_charset::utf8;
+    return facts.converter ? view_charset::converted : view_charset::ascii;
 }
 
 } // namespace sjdump

@@ -35,22 +35,31 @@ struct mode_variables {
     const char* term = nullptr;     // TERM
 };
 
+// The characters that the view goes out in: UTF-8 (a console takes it as
+// UTF-16); the terminal's own set, converted from UTF-8 (a Linux locale
+// such as ja_JP.SJIS or ja_JP.eucJP); or ASCII, where the locale's set is
+// one that the converter can't reach. Outside UTF-8, a character that the
+// set lacks goes out as one fallback character.
+enum class view_charset : std::uint8_t { utf8, converted, ascii };
+
 // What the platform knows of an output.
 struct view_facts {
-    bool terminal = false;      // a terminal (Linux), a console or a pty's pipe (Windows)
-    bool shows_unicode = false; // it shows UTF-8 (Linux's locale) or UTF-16 (a console)
-    bool console = false;       // a Windows console, written through WriteConsoleW
+    bool terminal = false; // a terminal (Linux), a console or a pty's pipe (Windows)
+    bool console = false;  // a Windows console, written through WriteConsoleW
+    view_charset charset = view_charset::utf8; // what a terminal shows
 };
 
 struct output_mode {
     bool view = false;   // the view: characters for a terminal, not code page 932 bytes
     bool colour = false; // the view's marks and placeholders in colour
     encoding_asked encoding = encoding_asked::unset;
+    view_charset charset = view_charset::utf8; // the view's characters, as they go out
 };
 
-// The view on a terminal that can show it, or when asked for; the bytes
-// everywhere else. Colour for the view alone: on a terminal unless NO_COLOR
-// (set and not empty) or TERM=dumb says no; SJDUMP_COLOR wins.
+// The view on every terminal, in its own characters, or anywhere when
+// asked for (in UTF-8 outside a terminal); the bytes everywhere else.
+// Colour for the view alone: on a terminal unless NO_COLOR (set and not
+// empty) or TERM=dumb says no; SJDUMP_COLOR wins.
 output_mode output_mode_of(const view_facts& facts, const mode_variables& variables);
 
 // The modes of standard output and standard error.
@@ -61,14 +70,18 @@ struct output_modes {
 
 // What a terminal's locale (Linux) says of the characters it shows. A
 // C or POSIX locale, or a named one that is not installed, says nothing:
-// such a terminal is taken to show UTF-8, as today's terminals do, and so
-// gets the view, where nothing of a file acts on it.
+// such a terminal is taken to show UTF-8, as today's terminals do. Any
+// other locale shows its own character set, which the view is converted to
+// where the converter reaches it.
 struct locale_facts {
-    bool installed = true; // setlocale took the locale that the variables name
-    bool utf8 = false;     // its character set is UTF-8
-    bool c_locale = false; // it is C or POSIX
+    bool installed = true;         // setlocale took the locale that the variables name
+    bool c_locale = false;         // it is C or POSIX
+    const char* codeset = nullptr; // nl_langinfo(CODESET)
+    bool converter = false;        // iconv_open reached codeset from UTF-8
 };
 
 bool locale_shows_unicode(const locale_facts& facts);
+
+view_charset locale_charset(const locale_facts& facts);
 
 } // namespace sjdump

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,7 @@
 #ifdef _WIN32
 #include <process.h>
 #else
+#include <iconv.h>
 #include <unistd.h>
 #endif
 
@@ -113,6 +115,11 @@ struct e2e_case {
     int interrupt = 0;
     std::size_t interrupt_at = 0;
     std::string after_interrupt{};
+    // The character set of the terminal's locale, when it is not UTF-8
+    // (SHIFT_JIS for ja_JP.SJIS): the output is read back from that set,
+    // must hold no control but CR LF and the view's colours, and, against a
+    // model, is the model's view with each character the set lacks as '?'.
+    const char* terminal_set = nullptr;
 };
 
 inline void PrintTo(const e2e_case& tc, std::ostream* os) { *os << tc.name; }
@@ -399,6 +406,75 @@ inline void expect_shown(const std::string& out, const std::string& expected, co
     EXPECT_TRUE(expected.starts_with(start)) << difference(start, expected.substr(0, start.size()));
 }
 
+#ifndef _WIN32
+// bytes from one character set to another by glibc's iconv; false where
+// they are not wholly characters of the first, or the second lacks one.
+inline bool converted(const std::string& bytes, const char* from, const char* to,
+                      std::string& out) {
+    out.clear();
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string in = bytes;
+    char* at = in.data();
+    std::size_t left = in.size();
+    bool ok = true;
+    while (left > 0 && ok) {
+        char room[256];
+        char* into = room;
+        std::size_t room_left = sizeof room;
+        std::size_t done = iconv(cd, &at, &left, &into, &room_left);
+        out.append(room, static_cast<std::size_t>(into - room));
+        ok = done != static_cast<std::size_t>(-1) || errno == E2BIG;
+    }
+    iconv_close(cd);
+    return ok;
+}
+
+// What a terminal in a locale of the set shows for the view, read back as
+// UTF-8: each character that the set has, as it reads back from the set;
+// each other character, and each C1 control, as '?'.
+inline std::string in_terminal_set(const std::string& view, const char* set) {
+    std::string shown, in_set, back;
+    for (std::size_t at = 0; at < view.size();) {
+        auto lead = static_cast<unsigned char>(view[at]);
+        std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::string c = view.substr(at, len);
+        bool c1 = lead == 0xC2 && static_cast<unsigned char>(c[1]) < 0xA0;
+        if (len == 1) {
+            shown += c;
+        } else if (!c1 && converted(c, "UTF-8", set, in_set) &&
+                   converted(in_set, set, "UTF-8", back)) {
+            shown += back;
+        } else {
+            shown += '?';
+        }
+        at += len;
+    }
+    return shown;
+}
+
+// The output on a terminal of the set: wholly its characters, and none of
+// them a control but CR, LF and the view's own colour escapes.
+inline void check_terminal_set(const std::string& out, const char* set, std::string& read) {
+    EXPECT_TRUE(converted(out, set, "UTF-8", read)) << "not all " << set << ":\n" << shown(out);
+    std::string text = read;
+    for (const char* colour : {"\x1B[31m", "\x1B[36m", "\x1B[39m"}) {
+        std::size_t at = text.find(colour);
+        while (at != std::string::npos) {
+            text.erase(at, 5);
+            at = text.find(colour);
+        }
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto b = static_cast<unsigned char>(text[i]);
+        bool c0 = b < 0x20 && b != '\r' && b != '\n';
+        bool c1 =
+            b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        EXPECT_FALSE(c0 || b == 0x7F || c1) << "a control at " << i << " of\n" << shown(text);
+    }
+}
+#endif
+
 // Runs the case and checks all it expects. A script of sh's that exits
 // with 77 can't set up what it needs here (a mount, as root): the case is
 // skipped.
@@ -454,6 +530,15 @@ inline void run_case(const e2e_case& tc) {
                 ? heading(tc.args.back()) + model(input, false).out
                 : view_model::view(input, tc.args.back(), tc.match == compare::coloured_view_model,
                                    encoding_chosen(tc.env), tc.input.empty());
+#ifndef _WIN32
+        if (tc.terminal_set != nullptr) {
+            std::string read;
+            converted(r.out, tc.terminal_set, "UTF-8", read);
+            const std::string shown_there = in_terminal_set(expected, tc.terminal_set);
+            EXPECT_TRUE(read == shown_there) << difference(read, shown_there);
+            break;
+        }
+#endif
         expect_shown(r.out, expected, tc);
         break;
     }
@@ -464,6 +549,10 @@ inline void run_case(const e2e_case& tc) {
     if (tc.out == stdout_to::terminal) {
         EXPECT_TRUE(every_colour_closed_at_its_line_end(r.out));
     }
+#ifndef _WIN32
+    std::string read;
+    if (tc.terminal_set != nullptr) check_terminal_set(r.out, tc.terminal_set, read);
+#endif
     EXPECT_EQ(shown(r.err), shown(tc.err));
     EXPECT_EQ(r.status, tc.status);
     for (const path_entry& p : tc.after) {

@@ -922,6 +922,68 @@ const std::vector<e2e_case> CUT_AT_THE_EDGE = {
 };
 E2E_TABLE(cut_at_the_edge, CUT_AT_THE_EDGE);
 
+// A terminal whose locale's set is not UTF-8 gets the view in that set:
+// Shift-JIS (ja_JP.SJIS) or EUC-JP (ja_JP.eucJP), from a Shift-JIS file
+// and a UTF-8 file alike. Nothing of a file acts there: no control byte, no
+// DEL, no C1 control reaches it; a character that the set lacks (a mark,
+// U+FFFD, an emoji, é in Shift-JIS) is '?'; each run is read back from the
+// set and compared with the model's view.
+const std::string TITLE_SET = "\x1B]2;PWNED\x07\n";
+const std::string EVIL_SHIFT_JIS = TITLE_SET +
+    "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\t\x01\x7F\n"
+    "\x9B" "31m \xB6\xC0\xB6\xC5 \x85\n\x1B[31mred\x1B[0m\x8E\r\n";
+const std::string EVIL_UTF8 = TITLE_SET +
+    "\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8\t\x01\x7F\x1B[2J\n"
+    "\u009B" "31m \uFF76\uFF80\uFF76\uFF85 \u200B\U0001F600 Caf\u00E9\xFF\u0085\n"
+    "\x1B[31mred\x1B[0m\r\n";
+const std::vector<e2e_case> VIEW_IN_THE_LOCALE_SET = {
+    {.name = "shift_jis_file_on_a_shift_jis_terminal", .files = {file("s.txt", EVIL_SHIFT_JIS)},
+     .env = {"LC_ALL=ja_JP.SJIS"}, .out = stdout_to::terminal, .args = {"s.txt"},
+     .match = compare::coloured_view_model, .on = programs::linux_only,
+     .terminal_set = "SHIFT_JIS"},
+    {.name = "utf8_file_on_a_shift_jis_terminal", .files = {file("u.txt", EVIL_UTF8)},
+     .env = {"LC_ALL=ja_JP.SJIS"}, .out = stdout_to::terminal, .args = {"u.txt"},
+     .match = compare::coloured_view_model, .on = programs::linux_only,
+     .terminal_set = "SHIFT_JIS"},
+    {.name = "shift_jis_file_on_an_euc_jp_terminal", .files = {file("s.txt", EVIL_SHIFT_JIS)},
+     .env = {"LC_ALL=ja_JP.eucJP"}, .out = stdout_to::terminal, .args = {"s.txt"},
+     .match = compare::coloured_view_model, .on = programs::linux_only,
+     .terminal_set = "EUC-JP"},
+    {.name = "utf8_file_on_an_euc_jp_terminal", .files = {file("u.txt", EVIL_UTF8)},
+     .env = {"LC_ALL=ja_JP.eucJP"}, .out = stdout_to::terminal, .args = {"u.txt"},
+     .match = compare::coloured_view_model, .on = programs::linux_only,
+     .terminal_set = "EUC-JP"},
+    {.name = "plain_on_a_shift_jis_terminal", .files = {file("u.txt", EVIL_UTF8)},
+     .env = {"LANG=ja_JP.SJIS", "LC_ALL", "NO_COLOR=1"}, .out = stdout_to::terminal,
+     .args = {"u.txt"}, .match = compare::view_model, .on = programs::linux_only,
+     .terminal_set = "SHIFT_JIS"},
+    // The file line and the messages in the set too: 無 is 96 B3 in
+    // Shift-JIS, CC B5 in EUC-JP; a name's character that code page 932
+    // lacks is '?' already, and one the terminal's set lacks (é) '?' too.
+    {.name = "message_on_a_shift_jis_terminal", .env = {"LC_ALL=ja_JP.SJIS"},
+     .out = stdout_to::terminal, .args = {"\u7121\u00E9.txt"},
+     .shows = "Cannot open \"\x96\xB3?.txt\": No such file or directory\r\n", .status = 1,
+     .on = programs::linux_only, .terminal_set = "SHIFT_JIS"},
+    {.name = "message_on_an_euc_jp_terminal", .env = {"LC_ALL=ja_JP.eucJP"},
+     .out = stdout_to::terminal, .args = {"\u7121.txt"},
+     .shows = "Cannot open \"\xCC\xB5.txt\": No such file or directory\r\n", .status = 1,
+     .on = programs::linux_only, .terminal_set = "EUC-JP"},
+    // Standard error by its own facts: sjdump 無.txt >> 無.txt with standard
+    // error on a ja_JP.SJIS terminal (script(1)'s), standard output the file.
+    {.name = "standard_error_on_a_shift_jis_terminal", .files = {file("\u7121.txt", ROAD)},
+     .env = {"LC_ALL=ja_JP.SJIS"}, .how = launch::sh,
+     .args = {"printf '\"%s\" \u7121.txt >> \u7121.txt\\n' \"$1\" > run.sh; "
+              "script -qec 'sh run.sh' /dev/null"},
+     .shows = "Cannot open \"\x96\xB3.txt\": Input file is the output file\n",
+     .match = compare::screen, .status = 1, .after = {file("\u7121.txt", ROAD)},
+     .on = programs::linux_only},
+    // The bytes when asked for, as the file has them, controls and all.
+    {.name = "bytes_asked_on_a_shift_jis_terminal", .files = {file("s.txt", EVIL_SHIFT_JIS)},
+     .env = {"LC_ALL=ja_JP.SJIS", "SJDUMP_VIEW=bytes"}, .out = stdout_to::terminal,
+     .args = {"s.txt"}, .match = compare::bytes_model, .on = programs::linux_only},
+};
+E2E_TABLE(view_in_the_locale_set, VIEW_IN_THE_LOCALE_SET);
+
 // clang-format on
 
 // The view's model gives what the README shows, and what the rows below

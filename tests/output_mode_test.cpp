@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -26,64 +27,85 @@ TEST(output_mode, sjdump_encoding_names_shift_jis_or_utf8_in_any_case_with_or_wi
     }
 }
 
-TEST(output_mode, a_locale_that_says_nothing_is_taken_as_utf8) {
+// A locale that says nothing (none, C or POSIX, or one not installed) is
+// taken as UTF-8; any other shows its own set: converted where iconv
+// reaches it, else ASCII.
+TEST(output_mode, the_characters_of_a_terminal_by_its_locale) {
+    using sjdump::view_charset;
     struct row {
         const char* name;
-        bool installed, utf8, c_locale;
+        bool installed, c_locale;
+        const char* codeset;
+        bool converter;
         bool unicode;
+        view_charset charset;
     };
     const row rows[] = {
-        {"ja_JP.UTF-8", true, true, false, true},
-        {"no variable set, or LC_ALL=C", true, false, true, true},
-        {"xx_YY.UTF-8, missing", false, false, true, true},
-        {"ja_JP.eucJP", true, false, false, false},
-        {"ja_JP.SJIS", true, false, false, false},
+        {"ja_JP.UTF-8", true, false, "UTF-8", false, true, view_charset::utf8},
+        {"no variable set, or LC_ALL=C", true, true, "ANSI_X3.4-1968", false, true,
+         view_charset::utf8},
+        {"xx_YY.UTF-8, missing", false, true, "ANSI_X3.4-1968", false, true, view_charset::utf8},
+        {"ja_JP.eucJP", true, false, "EUC-JP", true, false, view_charset::converted},
+        {"ja_JP.SJIS", true, false, "SHIFT_JIS", true, false, view_charset::converted},
+        {"a set iconv can't reach", true, false, "X-UNKNOWN", false, false, view_charset::ascii},
+        {"a name like UTF-8", true, false, "UTF-8X", false, false, view_charset::ascii},
     };
     for (const row& r : rows) {
         sjdump::locale_facts facts;
         facts.installed = r.installed;
-        facts.utf8 = r.utf8;
         facts.c_locale = r.c_locale;
+        facts.codeset = r.codeset;
+        facts.converter = r.converter;
         EXPECT_EQ(sjdump::locale_shows_unicode(facts), r.unicode) << r.name;
+        EXPECT_EQ(sjdump::locale_charset(facts), r.charset) << r.name;
     }
 }
 
-// The view on a terminal that shows Unicode, or when asked for; the bytes
-// everywhere else. Colour in the view alone: on a terminal unless NO_COLOR
-// or TERM=dumb says no; SJDUMP_COLOR decides when it says always or never.
+// The view on every terminal, in the characters it shows, or anywhere when
+// asked for (UTF-8 outside a terminal); the bytes everywhere else. Colour
+// in the view alone: on a terminal unless NO_COLOR or TERM=dumb says no;
+// SJDUMP_COLOR decides when it says always or never.
 TEST(output_mode, the_view_and_its_colour_by_the_facts_and_the_variables) {
+    using sjdump::view_charset;
+    constexpr view_charset U = view_charset::utf8;
+    constexpr view_charset C = view_charset::converted;
+    constexpr view_charset A = view_charset::ascii;
     struct row {
         const char *view, *colour, *no_color, *term;
-        bool terminal, shows_unicode;
+        bool terminal;
+        view_charset shows;
         bool shows_view, shows_colour;
+        view_charset charset;
     };
     const row rows[] = {
-        {nullptr, nullptr, nullptr, nullptr, true, true, true, true}, // a UTF-8 terminal, a console
-        {nullptr, nullptr, nullptr, nullptr, true, false, false, false},  // a C-locale terminal
-        {nullptr, nullptr, nullptr, nullptr, false, false, false, false}, // a file or a pipe
-        {"text", nullptr, nullptr, nullptr, false, false, true, false},   // SJDUMP_VIEW=text | less
-        {"text", nullptr, nullptr, nullptr, true, false, true, true},
-        {"bytes", nullptr, nullptr, nullptr, true, true, false,
-         false},                                                 // the bytes on a terminal too
-        {"", nullptr, nullptr, nullptr, true, true, true, true}, // any other value: the rule
-        {"TEXT", nullptr, nullptr, nullptr, false, false, false, false},
-        {"other", nullptr, nullptr, nullptr, true, true, true, true},
-        {nullptr, nullptr, "1", nullptr, true, true, true, false},    // NO_COLOR=1
-        {nullptr, nullptr, "", nullptr, true, true, true, true},      // NO_COLOR empty
-        {nullptr, nullptr, nullptr, "dumb", true, true, true, false}, // TERM=dumb
-        {nullptr, nullptr, nullptr, "xterm", true, true, true, true},
-        {"text", "always", nullptr, nullptr, false, false, true, true},  // ... | less -R
-        {nullptr, "always", "1", "dumb", true, true, true, true},        // the user's word wins
-        {"bytes", "always", nullptr, nullptr, true, true, false, false}, // never in the bytes
-        {nullptr, "never", nullptr, nullptr, true, true, true, false},
-        {"text", "ALWAYS", nullptr, nullptr, false, false, true,
-         false}, // any other value: the rule
-        {nullptr, "", nullptr, nullptr, true, true, true, true},
+        {nullptr, nullptr, nullptr, nullptr, true, U, true, true, U}, // a UTF-8 terminal, a console
+        {nullptr, nullptr, nullptr, nullptr, true, C, true, true, C}, // ja_JP.SJIS, ja_JP.eucJP
+        {nullptr, nullptr, nullptr, nullptr, true, A, true, true, A}, // a set beyond iconv
+        {nullptr, nullptr, nullptr, nullptr, false, U, false, false, U}, // a file or a pipe
+        {"text", nullptr, nullptr, nullptr, false, U, true, false, U},   // SJDUMP_VIEW=text | less
+        {"text", nullptr, nullptr, nullptr, true, U, true, true, U},
+        {"text", nullptr, nullptr, nullptr, true, C, true, true, C},
+        {"bytes", nullptr, nullptr, nullptr, true, U, false, false, U}, // the bytes on a terminal
+        {"bytes", nullptr, nullptr, nullptr, true, C, false, false, U}, // as the file has them
+        {"", nullptr, nullptr, nullptr, true, U, true, true, U},        // any other value: the rule
+        {"TEXT", nullptr, nullptr, nullptr, false, U, false, false, U},
+        {"other", nullptr, nullptr, nullptr, true, U, true, true, U},
+        {nullptr, nullptr, "1", nullptr, true, U, true, false, U}, // NO_COLOR=1
+        {nullptr, nullptr, "1", nullptr, true, C, true, false, C},
+        {nullptr, nullptr, "", nullptr, true, U, true, true, U},      // NO_COLOR empty
+        {nullptr, nullptr, nullptr, "dumb", true, U, true, false, U}, // TERM=dumb
+        {nullptr, nullptr, nullptr, "xterm", true, U, true, true, U},
+        {"text", "always", nullptr, nullptr, false, U, true, true, U},   // ... | less -R
+        {nullptr, "always", "1", "dumb", true, U, true, true, U},        // the user's word wins
+        {"bytes", "always", nullptr, nullptr, true, U, false, false, U}, // never in the bytes
+        {nullptr, "never", nullptr, nullptr, true, U, true, false, U},
+        {"text", "ALWAYS", nullptr, nullptr, false, U, true, false, U}, // any other: the rule
+        {nullptr, "", nullptr, nullptr, true, U, true, true, U},
     };
     for (const row& r : rows) {
         sjdump::view_facts facts;
         facts.terminal = r.terminal;
-        facts.shows_unicode = r.shows_unicode;
+        facts.charset = r.shows;
         sjdump::mode_variables variables;
         variables.view = r.view;
         variables.colour = r.colour;
@@ -92,10 +114,12 @@ TEST(output_mode, the_view_and_its_colour_by_the_facts_and_the_variables) {
         variables.encoding = "utf8";
         sjdump::output_mode mode = sjdump::output_mode_of(facts, variables);
         auto shown = [](const char* v) { return v != nullptr ? v : "(unset)"; };
-        EXPECT_EQ(mode.view, r.shows_view)
-            << shown(r.view) << " " << shown(r.colour) << " " << r.terminal << r.shows_unicode;
-        EXPECT_EQ(mode.colour, r.shows_colour) << shown(r.view) << " " << shown(r.colour) << " "
-                                               << shown(r.no_color) << " " << shown(r.term);
+        std::string said = std::string(shown(r.view)) + " " + shown(r.colour) + " " +
+                           shown(r.no_color) + " " + shown(r.term) + " " +
+                           std::to_string(r.terminal) + std::to_string(static_cast<int>(r.shows));
+        EXPECT_EQ(mode.view, r.shows_view) << said;
+        EXPECT_EQ(mode.colour, r.shows_colour) << said;
+        EXPECT_EQ(mode.charset, r.charset) << said;
         EXPECT_EQ(mode.encoding, sjdump::encoding_asked::utf8);
     }
 }

@@ -54,16 +54,18 @@ output_facts read_output_facts(int out_fd, int in_fd);
 const char* error_text(int error);
 
 // What the choice between the bytes and the view needs to know of the
-// output fd: whether it is a terminal or a console, and, only then, whether
-// it shows Unicode: Linux asks the locale's character set, a Windows
-// console always does.
+// output fd: whether it is a terminal or a console, and, only then, which
+// characters it shows: Linux asks the locale's character set, and opens
+// in console the converter to it where that is not UTF-8; a Windows
+// console shows Unicode.
 struct view_facts;
-view_facts read_view_facts(int fd);
+view_facts read_view_facts(int fd, console_text& console);
 
 // A byte_sink write for a standard stream that shows the view, whose
 // console_text (native.hpp) the caller keeps for the run: a Windows console
 // takes it as UTF-16 with its colours as the console's own attributes; a
-// terminal elsewhere takes the bytes as they are.
+// Linux terminal whose locale shows another set than UTF-8 takes it
+// converted to that set.
 long write_console_text(void* context, const unsigned char* buf, std::size_t size);
 
 // Gives the console its own attributes again, should the run have ended

@@ -3,15 +3,19 @@
 // both.
 #pragma once
 
+#include "charset_sink.hpp"
+
 namespace sjdump {
 
 // On Linux a path is bytes.
 using path_char = char;
 
-// A terminal takes the view's UTF-8 and its colour escapes as they are:
-// nothing is kept from one write to the next.
+// A terminal that shows UTF-8 takes the view's bytes as they are, and
+// needs none of this; one whose locale shows another set takes them
+// through charset, which keeps a cut character from one write to the next.
 struct console_text {
     int fd = 1; // standard output, or standard error (2)
+    charset_sink charset;
 };
 
 } // namespace sjdump

@@ -35,6 +35,10 @@ object_kind kind_of(mode_t mode) {
     return object_kind::other;
 }
 
+long write_fd(void* context, const unsigned char* buf, std::size_t size) {
+    return write_some(*static_cast<const int*>(context), buf, size);
+}
+
 } // namespace
 
 // Linux has no text mode.
@@ -101,7 +105,7 @@ output_facts read_output_facts(int out_fd, int in_fd) {
     return facts;
 }
 
-view_facts read_view_facts(int fd) {
+view_facts read_view_facts(int fd, console_text& console) {
     view_facts facts;
     facts.terminal = isatty(fd) == 1;
     // The locale is asked only for a terminal: a run into a pipe does no
@@ -112,18 +116,25 @@ view_facts read_view_facts(int fd) {
         const char* name = std::setlocale(LC_CTYPE, "");
         locale.installed = name != nullptr;
         if (name == nullptr) name = std::setlocale(LC_CTYPE, nullptr);
-        locale.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
         locale.c_locale = std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
-        facts.shows_unicode = locale_shows_unicode(locale);
+        locale.codeset = nl_langinfo(CODESET);
+        console.fd = fd;
+        if (!locale_shows_unicode(locale)) {
+            locale.converter =
+                open_charset(console.charset, locale.codeset, byte_sink{write_fd, &console.fd});
+        }
+        facts.charset = locale_charset(locale);
     }
     return facts;
 }
 
+// Only a terminal that shows another set than UTF-8 is given this sink.
 long write_console_text(void* context, const unsigned char* buf, std::size_t size) {
-    return write_some(static_cast<console_text*>(context)->fd, buf, size);
+    return write_charset(&static_cast<console_text*>(context)->charset, buf, size);
 }
 
-// A terminal's colour is set back by the view's own escapes.
-void restore_console(console_text& /*console*/) {}
+// A terminal's colour is set back by the view's own escapes: only the
+// converter to its set, if one was opened, is left to close.
+void restore_console(console_text& console) { close_charset(console.charset); }
 
 } // namespace sjdump

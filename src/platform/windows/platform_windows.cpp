@@ -159,7 +159,7 @@ output_facts read_output_facts(int out_fd, int in_fd) {
     return facts;
 }
 
-view_facts read_view_facts(int fd) {
+view_facts read_view_facts(int fd, console_text& /*console*/) {
     view_facts facts;
     auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     DWORD mode = 0;
@@ -175,7 +175,6 @@ view_facts read_view_facts(int fd) {
                 std::wstring_view(info->FileName, info->FileNameLength / sizeof(wchar_t)));
         }
     }
-    facts.shows_unicode = facts.terminal;
     return facts;
 }
 

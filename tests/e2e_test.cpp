@@ -816,6 +816,23 @@ const std::vector<e2e_case> ENCODING_EVIDENCE = {
     {.name = "byte_80_in_the_first_block",
      .files = {file("e.txt", "\x80" + std::string(70000, 'a') + "\n\u65E5\n")}, .env = PLAIN_VIEW,
      .args = {"e.txt"}, .match = compare::view_model},
+    // Latin letters among ASCII, and UTF-8 with a stray byte, against
+    // Shift-JIS hiragana whose bytes make a kanji of UTF-8.
+    {.name = "zoe", .files = {file("e.txt", "Zo\xC3\xAB")}, .env = PLAIN_VIEW, .args = {"e.txt"},
+     .match = compare::view_model},
+    {.name = "spanish", .files = {file("e.txt", "El a\xC3\xB1o que viene, ma\xC3\xB1" "ana.\r\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "german", .files = {file("e.txt", "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "a_lone_accented_word", .files = {file("e.txt", "Lui \xC3\xA8 qui\r\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "ru_and_a_stray_byte", .files = {file("e.txt", "\xE3\x82\x8B\xF6")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "hou_and_a_stray_byte", .files = {file("e.txt", "\xE5\xA0\xB1\x9A")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "shift_jis_hiragana",
+     .files = {file("e.txt", "\x82\xCB\x82\xCE\x82\xC8\x82\xE7\x82\xB8\x81\x41")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
     // A line of ASCII with a DEL is no line of printable ASCII.
     {.name = "del_in_a_line_of_ascii", .files = {file("e.txt", "abc\x7F" "def\n")},
      .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
@@ -933,9 +950,12 @@ TEST(view_model, gives_the_views_written_by_hand) {
     EXPECT_EQ(view("AAAAAAAAAAA\x81\n", "a.txt", false),
               text_heading("a.txt", "Shift-JIS") + " 41 41 41 41 41 41 41 41 41 41 41 81 " +
                   "AAAAAAAAAAA\uFFFD\r\n 0A" + spaces(35) + "\r\n");
-    EXPECT_EQ(view("Caf\xC3\xA9\r\n", "cafe.txt", false), text_heading("cafe.txt", "Shift-JIS") +
+    EXPECT_EQ(view("Lui \xC3\xA8 qui\r\n", "lui.txt", false),
+              text_heading("lui.txt", "Shift-JIS") + " 4C 75 69 20 C3 A8 20 71 75 69 0A" +
+                  spaces(5) + "Lui \uFF83\uFF68 qui\r\n");
+    EXPECT_EQ(view("Caf\xC3\xA9\r\n", "cafe.txt", false), text_heading("cafe.txt", "UTF-8") +
                                                               " 43 61 66 C3 A9 0A" + spaces(20) +
-                                                              "Caf\uFF83\uFF69\r\n");
+                                                              "Caf\u00E9\r\n");
     const view_model::encoding utf8 = view_model::encoding::utf8;
     EXPECT_EQ(view("Caf\xC3\xA9\r\n", "cafe.txt", false, &utf8), text_heading("cafe.txt", "UTF-8") +
                                                                      " 43 61 66 C3 A9 0A" +

@@ -813,6 +813,11 @@ const std::vector<e2e_case> VARIABLE_VALUES = [] {
                 "SJDUMP_COLOR ignored: it takes always or never\r\n" + ENCODING_IGNORED,
          .status = 1},
     };
+    // Standard error that is the input file gains no line.
+    others.push_back({.name = "unknown_with_standard_error_the_input", .files = F_AND_G,
+                      .env = {"SJDUMP_VIEW=nope"}, .how = launch::sh,
+                      .args = {"\"$@\" f.txt 2>> f.txt > /dev/null"},
+                      .after = {file("f.txt", ROAD)}, .on = programs::linux_only});
     cases.insert(cases.end(), others.begin(), others.end());
     return cases;
 }();

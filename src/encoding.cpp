@@ -1,5 +1,7 @@
 #include "encoding.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace sjdump {
@@ -16,38 +18,91 @@ std::size_t ascii_prefix(const unsigned char* block, std::size_t len) {
 
 namespace {
 
-// How often a reading of the block breaks, and how many characters beyond
-// ASCII it makes; a character cut by the block's end is neither.
-struct reading {
-    std::size_t broken = 0; // places where it breaks: runs of placeholders
-    std::size_t characters = 0;
-    std::size_t long_characters = 0; // of three or four bytes
+constexpr bool is_ascii_letter(unsigned b) {
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z');
+}
+
+struct byte_range {
+    unsigned low, high;
 };
 
-reading read_block(const unsigned char* block, std::size_t len, text_encoding encoding) {
-    reading r;
-    bool breaking = false; // the last thing read was no character
-    for (std::size_t i = 0; i < len;) {
-        if (block[i] < 0x80) {
-            breaking = false;
-            ++i;
-            continue;
-        }
-        decoded d = decode_char(block + i, len - i, encoding);
+// The lead bytes of the code page 932 characters that Japanese text is
+// made of: symbols, full-width digits and letters, kana, Greek and Cyrillic
+// (0x81 to 0x84), and the first level of kanji (0x88 to 0x98). UTF-8 read
+// as code page 932 mostly makes pairs led by 0xE3 to 0xE9: the second level.
+constexpr byte_range CP932_TEXT_LEADS[] = {{0x81, 0x84}, {0x88, 0x98}};
+
+// The Latin letters of two bytes in UTF-8, but the signs x and / among them.
+constexpr bool is_latin_letter(std::uint32_t cp) {
+    return cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7;
+}
+
+constexpr bool is_half_width_kana(std::uint32_t cp) { return cp >= 0xFF61 && cp <= 0xFF9F; }
+
+// A run of letters of the kind that the other reading makes of the same
+// bytes: Latin letters in UTF-8, half-width katakana in code page 932.
+bool is_run_letter(const decoded& d, text_encoding encoding) {
+    if (d.state != decoded::ok) return false;
+    return encoding == text_encoding::utf8 ? d.len == 2 && is_latin_letter(d.code_point)
+                                           : is_half_width_kana(d.code_point);
+}
+
+// What a run of letters weighs, by the bytes on either side (0 for the
+// block's edge). Latin letters stand among ASCII: inside a word, or a word
+// of their own. Half-width katakana glued to Latin letters is no Japanese
+// word but the other reading's accented letter.
+std::ptrdiff_t run_weight(unsigned before, unsigned after, std::size_t bytes,
+                          text_encoding encoding) {
+    auto n = static_cast<std::ptrdiff_t>(bytes);
+    if (encoding == text_encoding::utf8) return before < 0x80 && after < 0x80 ? n : 0;
+    return is_ascii_letter(before) || is_ascii_letter(after) ? -n : n;
+}
+
+// What one character beyond ASCII, outside a run, weighs: its bytes when
+// it is of a kind that text is made of; in UTF-8 none for the other
+// characters of two bytes, which chance makes as often; less its bytes when
+// it is no character, or a pair of code page 932 that text seldom has.
+std::ptrdiff_t character_weight(const unsigned char* p, const decoded& d, text_encoding encoding) {
+    auto n = static_cast<std::ptrdiff_t>(d.len);
+    if (d.state == decoded::bad) return -n;
+    if (encoding == text_encoding::utf8) return d.len >= 3 ? n : 0;
+    for (const byte_range& r : CP932_TEXT_LEADS) {
+        if (p[0] >= r.low && p[0] <= r.high) return n;
+    }
+    return -n;
+}
+
+// How much of the block's bytes beyond ASCII a reading makes into text; a
+// character cut by the block's end counts for nothing, and `len` is set to
+// where it starts.
+std::ptrdiff_t text_weight(const unsigned char* block, std::size_t& len, text_encoding encoding) {
+    std::ptrdiff_t weight = 0;
+    std::size_t run_start = 0, run_bytes = 0;
+    std::size_t i = 0;
+    while (i < len) {
+        decoded d = block[i] < 0x80 ? decoded{decoded::ok, block[i], 1}
+                                    : decode_char(block + i, len - i, encoding);
         if (d.state == decoded::cut) break;
-        if (d.state == decoded::bad) {
-            // One stray byte breaks the character around it into a run of
-            // placeholders: one place.
-            if (!breaking) ++r.broken;
-            breaking = true;
+        bool in_run = block[i] >= 0x80 && is_run_letter(d, encoding);
+        if (in_run && run_bytes == 0) run_start = i;
+        if (in_run) {
+            run_bytes += d.len;
         } else {
-            ++r.characters;
-            if (d.len >= 3) ++r.long_characters;
-            breaking = false;
+            if (run_bytes > 0) {
+                unsigned before = run_start > 0 ? block[run_start - 1] : 0;
+                weight += run_weight(before, block[i], run_bytes, encoding);
+                run_bytes = 0;
+            }
+            if (block[i] >= 0x80) weight += character_weight(block + i, d, encoding);
         }
         i += d.len;
     }
-    return r;
+    if (run_bytes > 0) {
+        unsigned before = run_start > 0 ? block[run_start - 1] : 0;
+        weight += run_weight(before, i < len ? block[i] : 0, run_bytes, encoding);
+    }
+    len = i;
+    return weight;
 }
 
 } // namespace
@@ -56,17 +111,12 @@ text_encoding detect_encoding(const unsigned char* block, std::size_t len) {
     if (len >= 3 && block[0] == 0xEF && block[1] == 0xBB && block[2] == 0xBF) {
         return text_encoding::utf8;
     }
-    // Bytes beyond ASCII make well-formed UTF-8 by chance but seldom, and
-    // code page 932 characters often (any two of most bytes are one): a
-    // reading as UTF-8 that mostly holds is the evidence. Two-byte UTF-8
-    // alone is also half-width katakana, which code page 932 reads as well.
-    reading utf8 = read_block(block, len, text_encoding::utf8);
-    if (utf8.characters == 0 || utf8.broken * MANY_CHARACTERS_PER_BROKEN > utf8.characters) {
-        return text_encoding::cp932;
-    }
-    if (utf8.long_characters > 0) return text_encoding::utf8;
-    reading cp932 = read_block(block, len, text_encoding::cp932);
-    return cp932.broken > utf8.broken ? text_encoding::utf8 : text_encoding::cp932;
+    // Both readings weigh the same bytes: those before a UTF-8 character
+    // that the end cuts, which code page 932 may read as a pair. A tie, as
+    // for ASCII alone, is code page 932.
+    std::ptrdiff_t utf8 = text_weight(block, len, text_encoding::utf8);
+    return utf8 > text_weight(block, len, text_encoding::cp932) ? text_encoding::utf8
+                                                                : text_encoding::cp932;
 }
 
 text_encoding detect_input_encoding(text_input& in, input_cursor& at) {

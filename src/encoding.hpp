@@ -92,15 +92,15 @@ inline decoded decode_char(const unsigned char* p, std::size_t n, text_encoding 
     return encoding == text_encoding::utf8 ? decode_utf8(p, n) : decode_cp932(p, n);
 }
 
-// The encoding of a file, from its first block, by what each reading makes
-// of it: UTF-8 when it starts with the byte order mark; else UTF-8 when its
-// bytes beyond ASCII read as well-formed UTF-8 characters, breaking (one or
-// more bytes in a row that are none) in at most one place for every
-// MANY_CHARACTERS_PER_BROKEN of them, and either a character of three or
-// four bytes is among them or code page 932 breaks in more places; else code
-// page 932. A character cut by the block's end counts for neither.
+// The encoding of a file, from its first block: UTF-8 when it starts with
+// the byte order mark; else the reading, UTF-8 or code page 932, that makes
+// more of its bytes beyond ASCII into text (its bytes in characters of the
+// kinds text is made of, less its bytes that are none), code page 932 on a
+// tie. Text is, in UTF-8, characters of three or four bytes and Latin
+// letters among ASCII; in code page 932, symbols, kana and the first level
+// of kanji, and half-width katakana not glued to Latin letters. A character
+// cut by the block's end counts for neither.
 text_encoding detect_encoding(const unsigned char* block, std::size_t len);
-inline constexpr std::size_t MANY_CHARACTERS_PER_BROKEN = 2;
 
 // The length of the ASCII at the start of block.
 std::size_t ascii_prefix(const unsigned char* block, std::size_t len);

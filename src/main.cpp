@@ -53,6 +53,7 @@ int sjdump::run_program(int argc, path_char** argv) {
     sjdump::output_modes modes;
     modes.out = choose_mode(out, sjdump::STDOUT_FD, variables, &out_console);
     modes.err = choose_mode(err, sjdump::STDERR_FD, variables, &err_console);
+    modes.ignored = sjdump::ignored_of(variables);
     int status = sjdump::finish(out, err, modes, sjdump::run(out, err, modes, argc, argv));
     sjdump::restore_console(out_console);
     sjdump::restore_console(err_console);

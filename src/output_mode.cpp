@@ -7,45 +7,95 @@ namespace sjdump {
 
 namespace {
 
-// The parser of the three variables: which of names the value is (1 for
-// the first), or 0 for unset and any other value. `loose`: case and
-// hyphens do not matter (SJDUMP_ENCODING's rule); else the value must be
-// exactly the name.
-int matched_name(const char* value, const char* const (&names)[2], bool loose) {
-    if (value == nullptr) return 0;
-    // Lower case, without hyphens, and no longer than the longest name.
-    char folded[10] = {};
-    if (loose) {
-        std::size_t n = 0;
-        for (const char* c = value; *c != 0; ++c) {
-            if (*c == '-') continue;
-            if (n + 1 == sizeof folded) return 0;
-            folded[n++] = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
-        }
-        value = folded;
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (std::strcmp(value, names[i]) == 0) return i + 1;
-    }
-    return 0;
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_space(char c) { return c == ' ' || c == '\t'; }
+
+// The value without the spaces around it, in [from, to).
+struct trimmed {
+    const char* from;
+    const char* to;
+};
+
+trimmed trim(const char* value) {
+    const char* to = value + std::strlen(value);
+    while (value < to && is_space(*value)) ++value;
+    while (to > value && is_space(to[-1])) --to;
+    return {value, to};
 }
 
-constexpr const char* VIEW_NAMES[2] = {"text", "bytes"};
-constexpr const char* COLOUR_NAMES[2] = {"always", "never"};
-constexpr const char* ENCODING_NAMES[2] = {"shiftjis", "utf8"};
+// The value is name, in any case; `no_hyphens`: with the value's hyphens
+// left out, as SJDUMP_ENCODING has always taken "shiftjis" and "utf8".
+bool is_name(trimmed value, const char* name, bool no_hyphens) {
+    for (const char* c = value.from; c != value.to; ++c) {
+        if (no_hyphens && *c == '-') continue;
+        if (*name == 0 || lower(*c) != *name) return false;
+        ++name;
+    }
+    return *name == 0;
+}
+
+struct name_of {
+    const char* name;
+    int value; // 1 for the first of the enum's values beyond unset
+};
+
+// Which of names the value is, 0 for none; -1 for a value that is none of
+// them, which is ignored and said; unset, empty or spaces alone are 0.
+template <std::size_t N> int matched_name(const char* value, const name_of (&names)[N]) {
+    if (value == nullptr) return 0;
+    trimmed t = trim(value);
+    if (t.from == t.to) return 0;
+    for (const name_of& n : names) {
+        if (is_name(t, n.name, false)) return n.value;
+    }
+    return -1;
+}
+
+constexpr name_of VIEW_NAMES[] = {{"text", 1}, {"bytes", 2}};
+constexpr name_of COLOUR_NAMES[] = {{"always", 1}, {"never", 2}};
+// The labels that the WHATWG Encoding Standard gives the two encodings,
+// and cp932.
+constexpr name_of ENCODING_NAMES[] = {
+    {"shift_jis", 1},     {"shift-jis", 1},     {"sjis", 1},
+    {"cp932", 1},         {"ms932", 1},         {"windows-31j", 1},
+    {"csshiftjis", 1},    {"ms_kanji", 1},      {"x-sjis", 1},
+    {"utf-8", 2},         {"utf8", 2},          {"unicode-1-1-utf-8", 2},
+    {"unicode11utf8", 2}, {"unicode20utf8", 2}, {"x-unicode20utf8", 2},
+};
+
+int matched_encoding(const char* value) {
+    int matched = matched_name(value, ENCODING_NAMES);
+    if (matched >= 0) return matched;
+    trimmed t = trim(value);
+    if (is_name(t, "shiftjis", true)) return 1;
+    return is_name(t, "utf8", true) ? 2 : -1;
+}
+
+template <typename T> T asked(int matched) {
+    return matched > 0 ? static_cast<T>(matched) : T::unset;
+}
 
 } // namespace
 
 view_asked asked_view(const char* value) {
-    return static_cast<view_asked>(matched_name(value, VIEW_NAMES, false));
+    return asked<view_asked>(matched_name(value, VIEW_NAMES));
 }
 
 colour_asked asked_colour(const char* value) {
-    return static_cast<colour_asked>(matched_name(value, COLOUR_NAMES, false));
+    return asked<colour_asked>(matched_name(value, COLOUR_NAMES));
 }
 
 encoding_asked asked_encoding(const char* value) {
-    return static_cast<encoding_asked>(matched_name(value, ENCODING_NAMES, true));
+    return asked<encoding_asked>(matched_encoding(value));
+}
+
+ignored_variables ignored_of(const mode_variables& variables) {
+    ignored_variables ignored;
+    ignored.view = matched_name(variables.view, VIEW_NAMES) < 0;
+    ignored.colour = matched_name(variables.colour, COLOUR_NAMES) < 0;
+    ignored.encoding = matched_encoding(variables.encoding) < 0;
+    return ignored;
 }
 
 output_mode output_mode_of(const view_facts& facts, const mode_variables& variables) {

@@ -8,16 +8,22 @@
 
 namespace sjdump {
 
+// Each variable's value counts in any case, without the spaces around it;
+// unset, empty or spaces alone is unset, and any other value is ignored, and
+// said (IGNORED_VIEW and the others).
+
 // SJDUMP_VIEW: "text" asks for the view on any output, "bytes" for the
-// bytes on a terminal too; anything else leaves the choice to the rule.
+// bytes on a terminal too; unset leaves the choice to the rule.
 enum class view_asked : std::uint8_t { unset, text, bytes };
 
 // SJDUMP_COLOR: "always" colours the view on any output, "never" nowhere;
-// anything else leaves the choice to the rule.
+// unset leaves the choice to the rule.
 enum class colour_asked : std::uint8_t { unset, always, never };
 
-// SJDUMP_ENCODING: "shift-jis" or "utf-8", in any case, with or without the
-// hyphen, decides the encoding of the view; anything else leaves it to the
+// SJDUMP_ENCODING: the WHATWG Encoding Standard's labels of Shift_JIS
+// (shift_jis, sjis, windows-31j and the others) and cp932, or of UTF-8
+// (utf-8, utf8 and the others), decide the encoding of the view; so do
+// "shiftjis" and "utf8" with hyphens anywhere. Unset leaves it to the
 // detection.
 enum class encoding_asked : std::uint8_t { unset, cp932, utf8 };
 
@@ -42,6 +48,23 @@ struct mode_variables {
 // set lacks goes out as one fallback character.
 enum class view_charset : std::uint8_t { utf8, converted, ascii };
 
+// The variables whose value is none that they take, each said in a line
+// on standard error as the run goes on without it.
+struct ignored_variables {
+    bool view = false;
+    bool colour = false;
+    bool encoding = false;
+};
+
+ignored_variables ignored_of(const mode_variables& variables);
+
+inline constexpr const char* IGNORED_VIEW = "SJDUMP_VIEW ignored: it takes text or bytes\n";
+inline constexpr const char* IGNORED_COLOUR = "SJDUMP_COLOR ignored: it takes always or never\n";
+inline constexpr const char* IGNORED_ENCODING =
+    "SJDUMP_ENCODING ignored: it takes Shift_JIS, shift-jis, SJIS, cp932, ms932, windows-31j, "
+    "csshiftjis, ms_kanji, x-sjis, UTF-8, utf8, unicode-1-1-utf-8, unicode11utf8, unicode20utf8 "
+    "or x-unicode20utf8\n";
+
 // What the platform knows of an output.
 struct view_facts {
     bool terminal = false; // a terminal (Linux), a console or a pty's pipe (Windows)
@@ -62,10 +85,12 @@ struct output_mode {
 // empty) or TERM=dumb says no; SJDUMP_COLOR wins.
 output_mode output_mode_of(const view_facts& facts, const mode_variables& variables);
 
-// The modes of standard output and standard error.
+// The modes of standard output and standard error, and the variables that
+// the run says it ignored.
 struct output_modes {
     output_mode out;
     output_mode err;
+    ignored_variables ignored;
 };
 
 // What a terminal's locale (Linux) says of the characters it shows. A

@@ -116,12 +116,22 @@ message_channel channel_for(message_to where, output_channel& out, output_channe
     return {};
 }
 
+// The variables that the run ignores, a line each on standard error, out
+// before the dump so that a terminal shows them first.
+void say_ignored(output_channel& err, const ignored_variables& ignored) {
+    if (ignored.view) put_text(err, IGNORED_VIEW);
+    if (ignored.colour) put_text(err, IGNORED_COLOUR);
+    if (ignored.encoding) put_text(err, IGNORED_ENCODING);
+    flush(err);
+}
+
 } // namespace
 
 run_outcome run(output_channel& out, output_channel& err, const output_modes& modes, int argc,
                 path_char** argv) {
     run_outcome outcome;
     if (argc != 2) {
+        say_ignored(err, modes.ignored);
         outcome.status = EXIT_ARGUMENTS;
         outcome.said = failure_line::arguments;
         write_failure(out, modes.out.view, outcome, false);
@@ -130,16 +140,20 @@ run_outcome run(output_channel& out, output_channel& err, const output_modes& mo
     const path_char* path = argv[1];
     text_input in;
     if (int error = open(in, path); error != 0) {
+        say_ignored(err, modes.ignored);
         outcome = {EXIT_FAILED, failure_line::cannot_open, path, error, false};
         write_failure(out, modes.out.view, outcome, true);
         return outcome;
     }
     // sjdump f >> f: nothing is read and nothing is written there, so that
     // the file keeps every byte it had; the line goes to standard error.
+    // Standard error that is the input file must not gain a byte either.
+    bool stderr_is_input = reads_its_own_output(read_output_facts(STDERR_FD, in.fd));
+    if (!stderr_is_input) say_ignored(err, modes.ignored);
     if (reads_its_own_output(read_output_facts(STDOUT_FD, in.fd))) {
         message_facts facts;
         facts.output_is_input = true;
-        facts.stderr_is_input = reads_its_own_output(read_output_facts(STDERR_FD, in.fd));
+        facts.stderr_is_input = stderr_is_input;
         release(in);
         message_channel to = channel_for(where_a_message_goes(facts), out, err, modes);
         if (to.to != nullptr) write_failure(*to.to, to.view, "Cannot open", path, INPUT_IS_OUTPUT);

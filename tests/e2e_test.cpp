@@ -467,9 +467,9 @@ const std::vector<e2e_case> VIEW_CHOICE = {
      .args = {"memo.txt"}, .shows = MEMO_DUMPED, .on = programs::linux_only},
     {.name = "pipe", .files = MEMO_FILE, .env = {"LC_ALL=C.UTF-8"}, .args = {"memo.txt"},
      .shows = MEMO_DUMPED},
-    {.name = "view_asked_in_capitals_is_not_asked", .files = MEMO_FILE,
-     .env = {"LC_ALL=C.UTF-8", "SJDUMP_VIEW=TEXT"}, .args = {"memo.txt"}, .shows = MEMO_DUMPED,
-     .on = programs::linux_only},
+    {.name = "view_asked_in_capitals", .files = MEMO_FILE,
+     .env = {"LC_ALL=C.UTF-8", "SJDUMP_VIEW=TEXT", "NO_COLOR=1"}, .args = {"memo.txt"},
+     .shows = MEMO_VIEWED, .on = programs::linux_only},
     {.name = "view_asked_into_a_pipe", .files = MEMO_FILE,
      .env = {"LC_ALL=C", "SJDUMP_VIEW=text", "NO_COLOR=1"}, .args = {"memo.txt"},
      .shows = MEMO_VIEWED},
@@ -629,10 +629,13 @@ const std::vector<e2e_case> VIEW_TEXT = {
               " E3 81 82 0A" + spaces(26) + "\u3042\r\n",
      .on = programs::linux_only},
     {.name = "encoding_name_not_known", .files = {file("nihon.txt", "\u65E5\u672C\n")},
-     .env = {"SJDUMP_VIEW=text", "NO_COLOR=1", "SJDUMP_ENCODING=Shift_JIS"},
+     .env = {"SJDUMP_VIEW=text", "NO_COLOR=1", "SJDUMP_ENCODING=Shift-JIS-2004"},
      .args = {"nihon.txt"},
      .shows = text_heading("nihon.txt", "UTF-8") + " E6 97 A5 E6 9C AC 0A" + spaces(17) +
-              "\u65E5\u672C\r\n"},
+              "\u65E5\u672C\r\n",
+     .err = "SJDUMP_ENCODING ignored: it takes Shift_JIS, shift-jis, SJIS, cp932, ms932, "
+            "windows-31j, csshiftjis, ms_kanji, x-sjis, UTF-8, utf8, unicode-1-1-utf-8, "
+            "unicode11utf8, unicode20utf8 or x-unicode20utf8\r\n"},
     {.name = "shift_jis_chosen", .files = {file("nihon.txt", "\u65E5\u672C\n")},
      .env = {"SJDUMP_VIEW=text", "NO_COLOR=1", "SJDUMP_ENCODING=SHIFT-jis"},
      .args = {"nihon.txt"},
@@ -718,6 +721,107 @@ const std::vector<e2e_case> VIEW_COLOUR = {
      .on = programs::windows_only},
 };
 E2E_TABLE(view_colour, VIEW_COLOUR);
+
+// The variables' values as people spell them: each label of the two
+// encodings, in any case, with spaces around; SJDUMP_VIEW and SJDUMP_COLOR
+// in any case. Any other value: a line on standard error that names the
+// variable and its values, and the run as if it were unset.
+const std::string NIHON = "\u65E5\u672C\n";
+const std::string NIHON_AS_SHIFT_JIS = text_heading("nihon.txt", "Shift-JIS") +
+                                       " E6 97 A5 E6 9C AC 0A" + spaces(17) +
+                                       "\u8B4C\uFF65\u8B5B\uFF6C\r\n";
+const std::string TE = "\xC3\xBD\xC4";
+const std::string TE_AS_UTF8 =
+    text_heading("te.txt", "UTF-8") + " C3 BD C4" + spaces(28) + "\u00FD\uFFFD\r\n";
+const std::string ENCODING_IGNORED =
+    "SJDUMP_ENCODING ignored: it takes Shift_JIS, shift-jis, SJIS, cp932, ms932, windows-31j, "
+    "csshiftjis, ms_kanji, x-sjis, UTF-8, utf8, unicode-1-1-utf-8, unicode11utf8, unicode20utf8 "
+    "or x-unicode20utf8\r\n";
+const std::vector<e2e_case> VARIABLE_VALUES = [] {
+    std::vector<e2e_case> cases;
+    struct label {
+        const char *name, *value;
+    };
+    const label shift_jis[] = {
+        {"csshiftjis", "csshiftjis"},   {"ms932", "ms932"},
+        {"ms_kanji", "ms_kanji"},       {"shift_hyphen_jis", "shift-jis"},
+        {"shift_jis", "shift_jis"},     {"sjis", "sjis"},
+        {"windows_31j", "windows-31j"}, {"x_sjis", "x-sjis"},
+        {"cp932", "cp932"},             {"shift_jis_in_capitals", "Shift_JIS"},
+        {"sjis_in_capitals", "SJIS"},   {"cp932_with_spaces", " CP932 "},
+        {"shiftjis", "shiftjis"},
+    };
+    const label utf8[] = {
+        {"unicode_1_1_utf_8", "unicode-1-1-utf-8"},
+        {"unicode11utf8", "unicode11utf8"},
+        {"unicode20utf8", "unicode20utf8"},
+        {"utf_8", "utf-8"},
+        {"utf8", "utf8"},
+        {"x_unicode20utf8", "x-unicode20utf8"},
+        {"utf_8_in_capitals", "UTF-8"},
+        {"utf8_with_tab_and_space", "\tUtf8 "},
+    };
+    for (const label& l : shift_jis) {
+        cases.push_back({.name = l.name, .files = {file("nihon.txt", NIHON)},
+                         .env = {"SJDUMP_VIEW=text", "NO_COLOR=1",
+                                 std::string("SJDUMP_ENCODING=") + l.value},
+                         .args = {"nihon.txt"}, .shows = NIHON_AS_SHIFT_JIS});
+    }
+    for (const label& l : utf8) {
+        cases.push_back({.name = l.name, .files = {file("te.txt", TE)},
+                         .env = {"SJDUMP_VIEW=text", "NO_COLOR=1",
+                                 std::string("SJDUMP_ENCODING=") + l.value},
+                         .args = {"te.txt"}, .shows = TE_AS_UTF8});
+    }
+    std::vector<e2e_case> others = {
+        {.name = "encoding_unknown", .files = {file("te.txt", TE)},
+         .env = {"SJDUMP_VIEW=text", "NO_COLOR=1", "SJDUMP_ENCODING=latin1"}, .args = {"te.txt"},
+         .shows = text_heading("te.txt", "Shift-JIS") + " C3 BD C4" + spaces(28) +
+                  "\uFF83\uFF7D\uFF84\r\n",
+         .err = ENCODING_IGNORED},
+        {.name = "encoding_empty", .files = {file("te.txt", TE)},
+         .env = {"SJDUMP_VIEW=text", "NO_COLOR=1", "SJDUMP_ENCODING="}, .args = {"te.txt"},
+         .shows = text_heading("te.txt", "Shift-JIS") + " C3 BD C4" + spaces(28) +
+                  "\uFF83\uFF7D\uFF84\r\n"},
+        {.name = "view_text_in_capitals", .files = BAD_FILE, .env = {"SJDUMP_VIEW= TEXT "},
+         .args = {"bad.txt"}, .shows = BAD_PLAIN},
+        {.name = "view_bytes_in_capitals", .files = BAD_FILE,
+         .env = {"LC_ALL=C.UTF-8", "SJDUMP_VIEW=Bytes"}, .out = stdout_to::terminal,
+         .args = {"bad.txt"}, .shows = heading("bad.txt") + " 41 80 82 A0 09 42 0A" + spaces(17) +
+                                       "A\x80\x82\xA0\tB\r\n",
+         .on = programs::linux_only},
+        {.name = "view_unknown", .files = BAD_FILE, .env = {"SJDUMP_VIEW=txt"},
+         .args = {"bad.txt"},
+         .shows = heading("bad.txt") + " 41 80 82 A0 09 42 0A" + spaces(17) + "A\x80\x82\xA0\tB\r\n",
+         .err = "SJDUMP_VIEW ignored: it takes text or bytes\r\n"},
+        {.name = "colour_always_in_capitals", .files = BAD_FILE,
+         .env = {"SJDUMP_VIEW=text", "SJDUMP_COLOR=ALWAYS"}, .args = {"bad.txt"},
+         .shows = BAD_COLOURED},
+        {.name = "colour_never_with_spaces", .files = BAD_FILE,
+         .env = {"LC_ALL=C.UTF-8", "SJDUMP_COLOR= Never"}, .out = stdout_to::terminal,
+         .args = {"bad.txt"}, .shows = BAD_PLAIN, .on = programs::linux_only},
+        {.name = "colour_unknown", .files = BAD_FILE,
+         .env = {"SJDUMP_VIEW=text", "SJDUMP_COLOR=yes"}, .args = {"bad.txt"},
+         .shows = BAD_PLAIN, .err = "SJDUMP_COLOR ignored: it takes always or never\r\n"},
+        // Each variable that is ignored, a line each, also when the file
+        // can't be opened.
+        {.name = "all_three_unknown_and_no_file",
+         .env = {"SJDUMP_VIEW=bytes!", "SJDUMP_COLOR=auto", "SJDUMP_ENCODING=jis"},
+         .args = {"missing.txt"},
+         .shows = "Cannot open \"missing.txt\": No such file or directory\r\n",
+         .err = "SJDUMP_VIEW ignored: it takes text or bytes\r\n"
+                "SJDUMP_COLOR ignored: it takes always or never\r\n" + ENCODING_IGNORED,
+         .status = 1},
+    };
+    // Standard error that is the input file gains no line.
+    others.push_back({.name = "unknown_with_standard_error_the_input", .files = F_AND_G,
+                      .env = {"SJDUMP_VIEW=nope"}, .how = launch::sh,
+                      .args = {"\"$@\" f.txt 2>> f.txt > /dev/null"},
+                      .after = {file("f.txt", ROAD)}, .on = programs::linux_only});
+    cases.insert(cases.end(), others.begin(), others.end());
+    return cases;
+}();
+E2E_TABLE(variable_values, VARIABLE_VALUES);
 
 // The view of many kinds of bytes, compared whole with the model of the
 // view: every mark and its colour, the bytes that are no character, the
@@ -819,6 +923,23 @@ const std::vector<e2e_case> ENCODING_EVIDENCE = {
     {.name = "byte_80_in_the_first_block",
      .files = {file("e.txt", "\x80" + std::string(70000, 'a') + "\n\u65E5\n")}, .env = PLAIN_VIEW,
      .args = {"e.txt"}, .match = compare::view_model},
+    // Latin letters among ASCII, and UTF-8 with a stray byte, against
+    // Shift-JIS hiragana whose bytes make a kanji of UTF-8.
+    {.name = "zoe", .files = {file("e.txt", "Zo\xC3\xAB")}, .env = PLAIN_VIEW, .args = {"e.txt"},
+     .match = compare::view_model},
+    {.name = "spanish", .files = {file("e.txt", "El a\xC3\xB1o que viene, ma\xC3\xB1" "ana.\r\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "german", .files = {file("e.txt", "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "a_lone_accented_word", .files = {file("e.txt", "Lui \xC3\xA8 qui\r\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "ru_and_a_stray_byte", .files = {file("e.txt", "\xE3\x82\x8B\xF6")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "hou_and_a_stray_byte", .files = {file("e.txt", "\xE5\xA0\xB1\x9A")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "shift_jis_hiragana",
+     .files = {file("e.txt", "\x82\xCB\x82\xCE\x82\xC8\x82\xE7\x82\xB8\x81\x41")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
     // A line of ASCII with a DEL is no line of printable ASCII.
     {.name = "del_in_a_line_of_ascii", .files = {file("e.txt", "abc\x7F" "def\n")},
      .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
@@ -998,9 +1119,12 @@ TEST(view_model, gives_the_views_written_by_hand) {
     EXPECT_EQ(view("AAAAAAAAAAA\x81\n", "a.txt", false),
               text_heading("a.txt", "Shift-JIS") + " 41 41 41 41 41 41 41 41 41 41 41 81 " +
                   "AAAAAAAAAAA\uFFFD\r\n 0A" + spaces(35) + "\r\n");
-    EXPECT_EQ(view("Caf\xC3\xA9\r\n", "cafe.txt", false), text_heading("cafe.txt", "Shift-JIS") +
+    EXPECT_EQ(view("Lui \xC3\xA8 qui\r\n", "lui.txt", false),
+              text_heading("lui.txt", "Shift-JIS") + " 4C 75 69 20 C3 A8 20 71 75 69 0A" +
+                  spaces(5) + "Lui \uFF83\uFF68 qui\r\n");
+    EXPECT_EQ(view("Caf\xC3\xA9\r\n", "cafe.txt", false), text_heading("cafe.txt", "UTF-8") +
                                                               " 43 61 66 C3 A9 0A" + spaces(20) +
-                                                              "Caf\uFF83\uFF69\r\n");
+                                                              "Caf\u00E9\r\n");
     const view_model::encoding utf8 = view_model::encoding::utf8;
     EXPECT_EQ(view("Caf\xC3\xA9\r\n", "cafe.txt", false, &utf8), text_heading("cafe.txt", "UTF-8") +
                                                                      " 43 61 66 C3 A9 0A" +

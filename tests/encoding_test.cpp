@@ -62,6 +62,42 @@ TEST(encoding, the_encoding_is_found_by_the_evidence) {
         {"four_byte_characters", "\xF0\x9F\x98\x80\xF0\xA0\xAE\xB7", UTF8},
         // Shift-JIS whose bytes now and then make UTF-8: 語あい.
         {"shift_jis_that_makes_some_utf8", "\xE8\xAA\x82\xA0\x82\xA2", SJIS},
+        // Latin letters inside words of ASCII letters, or words of their
+        // own among them, which code page 932 reads as half-width katakana
+        // glued to Latin letters.
+        {"zoe", "Zo\xC3\xAB", UTF8},
+        {"cafe_and_line_end", "caf\xC3\xA9\r\n", UTF8},
+        {"polish",
+         "za\xC5\x82"
+         "adowano\n",
+         UTF8},
+        {"spanish_paragraph",
+         "El a\xC3\xB1o pasado, el ni\xC3\xB1o comi\xC3\xB3 pi\xC3\xB1"
+         "as en la monta\xC3\xB1"
+         "a y "
+         "ley\xC3\xB3 un libro de canciones en espa\xC3\xB1ol.\n",
+         UTF8},
+        {"german_paragraph",
+         "Die Gr\xC3\xB6\xC3\x9F"
+         "e der Stra\xC3\x9F"
+         "e \xC3\xA4ndert sich \xC3\xBC"
+         "ber die Jahre; "
+         "sch\xC3\xB6n und m\xC3\xBC"
+         "de kommen wir zur\xC3\xBC"
+         "ck.\r\n",
+         UTF8},
+        {"italian_word_of_its_own", "Il file \xC3\xA8 gi\xC3\xA0 aperto\n", UTF8},
+        // The same bytes as a word of half-width katakana between spaces:
+        // no more UTF-8 than code page 932.
+        {"kana_word_between_spaces", "ABC \xC3\xA8 12\n", SJIS},
+        // Short UTF-8 with a stray byte: the kana and kanji of UTF-8 are
+        // text, the second level of kanji that code page 932 makes is not.
+        {"ru_and_a_stray_byte", "\xE3\x82\x8B\xF6", UTF8},
+        {"hou_and_a_stray_byte", "\xE5\xA0\xB1\x9A", UTF8},
+        // Hiragana in Shift-JIS whose bytes make three UTF-8 characters of
+        // no language and one kanji: ねばならず、A.
+        {"shift_jis_hiragana_that_makes_a_kanji_of_utf8",
+         "\x82\xCB\x82\xCE\x82\xC8\x82\xE7\x82\xB8\x81\x41", SJIS},
     };
     for (const row& r : rows) {
         EXPECT_EQ(sjdump::detect_encoding(reinterpret_cast<const unsigned char*>(r.block.data()),

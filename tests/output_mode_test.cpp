@@ -7,23 +7,97 @@
 
 namespace {
 
-TEST(output_mode, sjdump_encoding_names_shift_jis_or_utf8_in_any_case_with_or_without_hyphen) {
+// Each variable's values in any case, the spaces around them trimmed;
+// unset, empty or spaces alone is unset, and said by no line; any other
+// value is unset too, and said.
+TEST(output_mode, the_variables_take_their_values_as_people_spell_them) {
+    using sjdump::colour_asked;
     using sjdump::encoding_asked;
+    using sjdump::view_asked;
+    constexpr auto SJIS = encoding_asked::cp932;
+    constexpr auto UTF8 = encoding_asked::utf8;
+    constexpr auto NONE = encoding_asked::unset;
     struct row {
-        const char* variable;
-        encoding_asked asked;
+        const char* value;
+        encoding_asked encoding;
+        bool encoding_ignored;
     };
-    const row rows[] = {
-        {nullptr, encoding_asked::unset},     {"shift-jis", encoding_asked::cp932},
-        {"Shift-JIS", encoding_asked::cp932}, {"SHIFTJIS", encoding_asked::cp932},
-        {"utf-8", encoding_asked::utf8},      {"UTF8", encoding_asked::utf8},
-        {"Utf-8", encoding_asked::utf8},      {"shift_jis", encoding_asked::unset},
-        {"cp932", encoding_asked::unset},     {"", encoding_asked::unset},
-        {"utf-8-sig", encoding_asked::unset}, {"shift-jis-and-more", encoding_asked::unset},
+    const row encodings[] = {
+        {nullptr, NONE, false},
+        {"", NONE, false},
+        {"  ", NONE, false},
+        {"Shift_JIS", SJIS, false},
+        {"shift_jis", SJIS, false},
+        {"shift-jis", SJIS, false},
+        {"Shift-JIS", SJIS, false},
+        {"SHIFTJIS", SJIS, false},
+        {"sjis", SJIS, false},
+        {"SJIS", SJIS, false},
+        {"cp932", SJIS, false},
+        {"CP932", SJIS, false},
+        {"ms932", SJIS, false},
+        {"Windows-31J", SJIS, false},
+        {"csShiftJIS", SJIS, false},
+        {"MS_Kanji", SJIS, false},
+        {"x-sjis", SJIS, false},
+        {" Shift_JIS ", SJIS, false},
+        {"\tsjis", SJIS, false},
+        {"utf-8", UTF8, false},
+        {"UTF-8", UTF8, false},
+        {"Utf-8", UTF8, false},
+        {"UTF8", UTF8, false},
+        {"unicode-1-1-utf-8", UTF8, false},
+        {"Unicode11UTF8", UTF8, false},
+        {"unicode20utf8", UTF8, false},
+        {"x-unicode20utf8", UTF8, false},
+        {"utf-8  ", UTF8, false},
+        {"u-t-f-8", UTF8, false},
+        {"utf-8-sig", NONE, true},
+        {"shift-jis-and-more", NONE, true},
+        {"euc-jp", NONE, true},
+        {"sjis x", NONE, true},
+        {"shift jis", NONE, true},
     };
-    for (const row& r : rows) {
-        EXPECT_EQ(sjdump::asked_encoding(r.variable), r.asked)
-            << (r.variable != nullptr ? r.variable : "(unset)");
+    for (const row& r : encodings) {
+        const char* shown = r.value != nullptr ? r.value : "(unset)";
+        EXPECT_EQ(sjdump::asked_encoding(r.value), r.encoding) << shown;
+        sjdump::mode_variables variables;
+        variables.encoding = r.value;
+        sjdump::ignored_variables ignored = sjdump::ignored_of(variables);
+        EXPECT_EQ(ignored.encoding, r.encoding_ignored) << shown;
+        EXPECT_FALSE(ignored.view || ignored.colour) << shown;
+    }
+    struct other_row {
+        const char* value;
+        view_asked view;
+        colour_asked colour;
+    };
+    const other_row others[] = {
+        {nullptr, view_asked::unset, colour_asked::unset},
+        {"", view_asked::unset, colour_asked::unset},
+        {"text", view_asked::text, colour_asked::unset},
+        {"TEXT", view_asked::text, colour_asked::unset},
+        {" Text\t", view_asked::text, colour_asked::unset},
+        {"bytes", view_asked::bytes, colour_asked::unset},
+        {"BYTES ", view_asked::bytes, colour_asked::unset},
+        {"always", view_asked::unset, colour_asked::always},
+        {"ALWAYS", view_asked::unset, colour_asked::always},
+        {" Never", view_asked::unset, colour_asked::never},
+        {"other", view_asked::unset, colour_asked::unset},
+        {"te xt", view_asked::unset, colour_asked::unset},
+    };
+    for (const other_row& r : others) {
+        const char* shown = r.value != nullptr ? r.value : "(unset)";
+        EXPECT_EQ(sjdump::asked_view(r.value), r.view) << shown;
+        EXPECT_EQ(sjdump::asked_colour(r.value), r.colour) << shown;
+        sjdump::mode_variables variables;
+        variables.view = r.value;
+        variables.colour = r.value;
+        sjdump::ignored_variables ignored = sjdump::ignored_of(variables);
+        bool set = r.value != nullptr && *r.value != 0;
+        EXPECT_EQ(ignored.view, set && r.view == view_asked::unset) << shown;
+        EXPECT_EQ(ignored.colour, set && r.colour == colour_asked::unset) << shown;
+        EXPECT_FALSE(ignored.encoding) << shown;
     }
 }
 
@@ -88,7 +162,7 @@ TEST(output_mode, the_view_and_its_colour_by_the_facts_and_the_variables) {
         {"bytes", nullptr, nullptr, nullptr, true, U, false, false, U}, // the bytes on a terminal
         {"bytes", nullptr, nullptr, nullptr, true, C, false, false, U}, // as the file has them
         {"", nullptr, nullptr, nullptr, true, U, true, true, U},        // any other value: the rule
-        {"TEXT", nullptr, nullptr, nullptr, false, U, false, false, U},
+        {"TEXT", nullptr, nullptr, nullptr, false, U, true, false, U},
         {"other", nullptr, nullptr, nullptr, true, U, true, true, U},
         {nullptr, nullptr, "1", nullptr, true, U, true, false, U}, // NO_COLOR=1
         {nullptr, nullptr, "1", nullptr, true, C, true, false, C},
@@ -99,7 +173,8 @@ TEST(output_mode, the_view_and_its_colour_by_the_facts_and_the_variables) {
         {nullptr, "always", "1", "dumb", true, U, true, true, U},        // the user's word wins
         {"bytes", "always", nullptr, nullptr, true, U, false, false, U}, // never in the bytes
         {nullptr, "never", nullptr, nullptr, true, U, true, false, U},
-        {"text", "ALWAYS", nullptr, nullptr, false, U, true, false, U}, // any other: the rule
+        {"text", "ALWAYS", nullptr, nullptr, false, U, true, true, U},
+        {"text", "sometimes", nullptr, nullptr, false, U, true, false, U}, // others: the rule
         {nullptr, "", nullptr, nullptr, true, U, true, true, U},
     };
     for (const row& r : rows) {

@@ -104,37 +104,71 @@ inline std::vector<piece> pieces_of(const std::string& text, encoding enc) {
     return pieces;
 }
 
-// The evidence of a block: the characters beyond ASCII, whether one has
-// three or four bytes, and the places where it breaks (a run of broken
-// parts is one place); a part that the end of the block cuts is none.
-struct evidence {
-    std::size_t characters = 0;
-    bool long_character = false;
-    std::size_t places = 0;
-};
-
-inline evidence evidence_of(const std::string& block, encoding enc) {
-    evidence e;
-    bool in_a_break = false;
-    for (const piece& p : pieces_of(block, enc)) {
-        if (p.cut_by_the_end) break;
-        if (p.broken && !in_a_break) ++e.places;
-        in_a_break = p.broken;
-        if (!p.broken && p.len > 1) {
-            ++e.characters;
-            e.long_character = e.long_character || p.len >= 3;
+// How much of a block's bytes beyond ASCII a reading makes into text: +1
+// for each byte of a character that text is made of, -1 for each byte that
+// is no character or a character that text seldom has, 0 for the others.
+// In UTF-8, characters of three or four bytes are text; Latin letters of
+// two bytes are text when the letters in a row have ASCII (or the block's
+// edge) on both sides. In Shift-JIS, the pairs led by 81 to 84 and 88 to 98
+// are text, the other pairs seldom; half-width katakana in a row are text
+// unless a letter A to Z or a to z touches them, then seldom. Only the bytes
+// before `end` are read.
+inline long text_of(const std::string& block, encoding enc, std::size_t end) {
+    const std::vector<piece> all = pieces_of(block.substr(0, end), enc);
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(block[i]); };
+    auto letter_at = [&](std::size_t i) {
+        unsigned b = i < block.size() ? byte(i) | 0x20U : 0;
+        return b >= 'a' && b <= 'z';
+    };
+    auto in_a_row = [&](const piece& p) {
+        if (p.broken) return false;
+        if (enc == encoding::utf8) {
+            return p.len == 2 && p.code_point >= 0xC0 && p.code_point <= 0x24F &&
+                   p.code_point != 0xD7 && p.code_point != 0xF7;
         }
+        return p.code_point >= 0xFF61 && p.code_point <= 0xFF9F;
+    };
+    long text = 0;
+    for (std::size_t k = 0; k < all.size();) {
+        const piece& p = all[k];
+        if (p.cut_by_the_end) break;
+        if (in_a_row(p)) {
+            std::size_t j = k, bytes = 0;
+            while (j < all.size() && !all[j].cut_by_the_end && in_a_row(all[j]))
+                bytes += all[j++].len;
+            std::size_t from = p.start, to = p.start + bytes;
+            long n = static_cast<long>(bytes);
+            if (enc == encoding::utf8) {
+                bool ascii_before = from == 0 || byte(from - 1) < 0x80;
+                bool ascii_after = to >= block.size() || byte(to) < 0x80;
+                text += ascii_before && ascii_after ? n : 0;
+            } else {
+                text += (from > 0 && letter_at(from - 1)) || letter_at(to) ? -n : n;
+            }
+            k = j;
+            continue;
+        }
+        long n = static_cast<long>(p.len);
+        if (p.broken) {
+            text -= n;
+        } else if (enc == encoding::utf8 && p.len >= 3) {
+            text += n;
+        } else if (enc == encoding::shift_jis && p.len == 2) {
+            unsigned lead = byte(p.start);
+            text += (lead >= 0x81 && lead <= 0x84) || (lead >= 0x88 && lead <= 0x98) ? n : -n;
+        }
+        ++k;
     }
-    return e;
+    return text;
 }
 
 constexpr std::size_t BLOCK = 65536;
 
 // The README's rule: UTF-8 when the file starts with its byte order mark;
 // else, from the first 64 KiB (a regular file whose start is ASCII alone
-// read on to its first bytes beyond ASCII), UTF-8 when its characters
-// beyond ASCII break in at most one place for every two, and one of them
-// has three or four bytes or Shift-JIS would break in more places.
+// read on to its first bytes beyond ASCII), the reading that makes more of
+// the bytes into text, Shift-JIS on a tie; a UTF-8 character cut by the end
+// is read by neither.
 inline encoding detected(const std::string& text, bool regular_file) {
     if (text.starts_with("\xEF\xBB\xBF")) return encoding::utf8;
     std::size_t from = 0;
@@ -147,11 +181,12 @@ inline encoding detected(const std::string& text, bool regular_file) {
         from = first_at / BLOCK * BLOCK;
     }
     const std::string block = text.substr(from, BLOCK);
-    evidence utf8 = evidence_of(block, encoding::utf8);
-    evidence sjis = evidence_of(block, encoding::shift_jis);
-    bool few_breaks = utf8.characters > 0 && 2 * utf8.places <= utf8.characters;
-    return few_breaks && (utf8.long_character || sjis.places > utf8.places) ? encoding::utf8
-                                                                            : encoding::shift_jis;
+    std::size_t end = block.size();
+    const std::vector<piece> utf8 = pieces_of(block, encoding::utf8);
+    if (!utf8.empty() && utf8.back().cut_by_the_end) end = utf8.back().start;
+    return text_of(block, encoding::utf8, end) > text_of(block, encoding::shift_jis, end)
+               ? encoding::utf8
+               : encoding::shift_jis;
 }
 
 inline void put_utf8(std::string& out, std::uint32_t cp) {

@@ -126,7 +126,8 @@ input_cursor read_full_block(text_input& in, std::size_t kept) {
 
 int read_past_block(text_input& in) {
     unsigned char* start = in.past.data();
-    std::size_t n = in.after_again.next == start ? static_cast<std::size_t>(in.after_again.end - start) : 0;
+    std::size_t n =
+        in.after_again.next == start ? static_cast<std::size_t>(in.after_again.end - start) : 0;
     check_bounds(n + 1 < in.past.size());
     unsigned char b = CR;
     while (b == CR) {
@@ -146,8 +147,8 @@ int read_past_block(text_input& in) {
 }
 
 bool names_shift_jis(const char* charset) {
-    static constexpr std::string_view NAMES[] = {"shift_jis", "shift-jis", "sjis", "cp932",
-                                                 "windows-31j", "ms_kanji"};
+    static constexpr std::string_view NAMES[] = {"shift_jis", "shift-jis",   "sjis",
+                                                 "cp932",     "windows-31j", "ms_kanji"};
     std::string_view given(charset);
     return std::any_of(std::begin(NAMES), std::end(NAMES), [given](std::string_view name) {
         return given.size() == name.size() &&

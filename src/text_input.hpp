@@ -60,12 +60,12 @@ struct input_cursor {
 
 struct text_input {
     byte_source source;
-    int fd = -1;              // the open file, when the source is one
-    bool typed = false;       // a terminal: a person types the input
+    int fd = -1;                  // the open file, when the source is one
+    bool typed = false;           // a terminal: a person types the input
     bool typed_shift_jis = false; // and the terminal's character set is Shift-JIS
-    bool ended = false;       // nothing more will be read from the source
-    bool read_failed = false; // the input was ended by a read error
-    int read_error = 0;       // its errno value
+    bool ended = false;           // nothing more will be read from the source
+    bool read_failed = false;     // the input was ended by a read error
+    int read_error = 0;           // its errno value
     wait_callback before_wait;
     // Bytes handed out again (see read_again), the CR behind them, and
     // where the block goes on after them.

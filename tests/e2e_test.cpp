@@ -957,7 +957,8 @@ E2E_TABLE(text_as_read, TEXT_AS_READ);
 // input goes on (each step waits for them, with a deadline). Typed input is
 // in the locale's character set (UTF-8 for C); a paused pipe's encoding is
 // found in what came.
-const std::string NIHONGO_LINE = " E6 97 A5 E6 9C AC E8 AA 9E 0A" + spaces(8) + NIHONGO.substr(0, 9) + "\r\n";
+const std::string NIHONGO_LINE =
+    " E6 97 A5 E6 9C AC E8 AA 9E 0A" + spaces(8) + "\u65E5\u672C\u8A9E\r\n";
 const std::string NIHON_SJIS = "\x93\xFA\x96\x7B\n";
 const std::string NIHON_SJIS_LINE = " 93 FA 96 7B 0A" + spaces(23) + "\u65E5\u672C\r\n";
 const std::string ABC_LINE = " 61 62 63 0A" + spaces(26) + "abc\r\n";

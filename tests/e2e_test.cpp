@@ -369,12 +369,13 @@ const std::vector<e2e_case> SELF_OUTPUT = {
     {.name = "a_device_that_is_both", .how = launch::sh, .args = {"\"$@\" /dev/null > /dev/null"},
      .on = programs::linux_only},
     // sjdump /dev/stdin typed at a terminal: standard input and output are
-    // the one terminal, a character device, and the dump is an ordinary one.
-    // script(1) gives the terminal; what is typed ends with ^D.
+    // the one terminal, a character device, and the dump is an ordinary one,
+    // in the locale's character set. script(1) gives the terminal; what is
+    // typed ends with ^D.
     {.name = "a_terminal_that_is_input_and_output", .env = {"LC_ALL=C.UTF-8", "NO_COLOR=1"},
      .how = launch::sh,
      .args = {"printf 'hi\\n\\004' | script -qec \"'$1' /dev/stdin\" /dev/null"},
-     .shows = "hi\r\n" + text_heading("/dev/stdin", "Shift-JIS") + " 68 69 0A" + spaces(29) +
+     .shows = "hi\r\n" + text_heading("/dev/stdin", "UTF-8") + " 68 69 0A" + spaces(29) +
               "hi\r\n",
      .match = compare::screen, .on = programs::linux_only},
     // cmd's own redirections. (Under Wine, a Unix shell's redirection names

@@ -98,8 +98,8 @@ bool wait_readable(int fd, int ms) {
 
 const char* terminal_charset(int fd) {
     if (isatty(fd) != 1) return nullptr;
-    // A locale that is not installed leaves the C locale, which is UTF-8's
-    // here as in the view.
+    // A locale that is not installed leaves the C locale, whose terminal is
+    // taken to be UTF-8's, as the view takes it.
     std::setlocale(LC_CTYPE, "");
     return nl_langinfo(CODESET);
 }

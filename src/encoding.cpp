@@ -119,23 +119,65 @@ text_encoding detect_encoding(const unsigned char* block, std::size_t len) {
                                                                 : text_encoding::cp932;
 }
 
+namespace {
+
+// Where the evidence of a block starts (its first byte beyond ASCII), when
+// the block has none to give: ASCII alone, or ASCII and then the start of a
+// UTF-8 character that the block's end cuts. len when it has.
+std::size_t evidence_missing_from(const unsigned char* block, std::size_t len) {
+    std::size_t ascii = ascii_prefix(block, len);
+    if (ascii == len) return ascii;
+    return decode_utf8(block + ascii, len - ascii).state == decoded::cut ? ascii : len + 1;
+}
+
+// The cut character at the end of a pipe's first block, finished from the
+// bytes after the block, which must come anyway, and the one character
+// decides; those bytes are handed out after the block.
+text_encoding finish_cut_character(text_input& in, const unsigned char* tail, std::size_t n) {
+    std::array<unsigned char, 4> character{};
+    std::memcpy(character.data(), tail, n);
+    while (n < character.size() && decode_utf8(character.data(), n).state == decoded::cut) {
+        int b = read_past_block(in);
+        if (b == END_OF_INPUT) break;
+        character[n++] = static_cast<unsigned char>(b);
+    }
+    return detect_encoding(character.data(), n);
+}
+
+} // namespace
+
 text_encoding detect_input_encoding(text_input& in, input_cursor& at) {
+    if (in.typed) {
+        // Each line is shown as it is typed: nothing is waited for.
+        at = input_cursor{};
+        return in.typed_shift_jis ? text_encoding::cp932 : text_encoding::utf8;
+    }
     at = read_full_block(in);
     auto len = static_cast<std::size_t>(at.end - at.next);
-    if (ascii_prefix(at.next, len) < len || in.ended || !can_rewind(in)) {
-        return detect_encoding(at.next, len);
+    std::size_t missing = evidence_missing_from(at.next, len);
+    if (missing > len || in.ended) return detect_encoding(at.next, len);
+    if (!can_rewind(in)) {
+        if (missing == len) return detect_encoding(at.next, len);
+        return finish_cut_character(in, at.next + missing, len - missing);
     }
+    // A file is read on; a cut character is kept for the bytes that finish it.
     text_encoding encoding = text_encoding::cp932;
-    for (std::size_t read = len; read < READ_ON_LIMIT && !in.ended; read += len) {
-        input_cursor more = read_full_block(in);
+    std::size_t kept = len - missing;
+    std::memmove(in.block.data(), at.next + missing, kept);
+    for (std::size_t read = len; read < READ_ON_LIMIT && !in.ended;) {
+        input_cursor more = read_full_block(in, kept);
         len = static_cast<std::size_t>(more.end - more.next);
-        std::size_t ascii = ascii_prefix(more.next, len);
-        if (ascii < len) {
-            std::memmove(in.block.data(), more.next + ascii, len - ascii);
-            more = read_full_block(in, len - ascii);
+        read += len - kept;
+        missing = evidence_missing_from(more.next, len);
+        if (missing > len) {
+            std::size_t from = ascii_prefix(more.next, len);
+            std::memmove(in.block.data(), more.next + from, len - from);
+            more = read_full_block(in, len - from);
             encoding = detect_encoding(more.next, static_cast<std::size_t>(more.end - more.next));
             break;
         }
+        kept = len - missing;
+        std::memmove(in.block.data(), more.next + missing, kept);
     }
     // A read error on the way is met again, and said, by the dump.
     at = rewind(in) ? read_full_block(in) : input_cursor{};

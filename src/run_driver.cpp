@@ -49,20 +49,20 @@ void write_heading(output_channel& out, bool view, const path_char* path,
     put_text(out, "\n");
 }
 
-// The view's run: the first block is read before the heading, which names
-// the encoding of the text column: the user's, or the one found there.
+// The view's run: the heading names the encoding of the text column, the
+// user's or the one found in the first block, which is then read before
+// it; the user's needs no byte, and the heading goes out at once.
 void view_file(text_input& in, output_channel& out, const output_mode& mode,
                const path_char* path) {
     input_cursor at;
     text_encoding encoding = text_encoding::cp932;
     if (mode.encoding == encoding_asked::unset) {
         encoding = detect_input_encoding(in, at);
-    } else {
-        at = read_block(in);
-        if (mode.encoding == encoding_asked::utf8) encoding = text_encoding::utf8;
+    } else if (mode.encoding == encoding_asked::utf8) {
+        encoding = text_encoding::utf8;
     }
     write_heading(out, true, path, encoding_name(encoding));
-    // The first block is already in hand: the dump reads on from it.
+    // The first block, if in hand, is where the dump reads on from.
     dump_view(in, at, out, encoding, mode.colour);
 }
 

@@ -1,7 +1,10 @@
 #include "text_input.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "bounds_check.hpp"
 
@@ -16,6 +19,10 @@ long read_file(void* context, unsigned char* buf, std::size_t size) {
 bool rewind_file(void* context) { return seek_to_start(*static_cast<int*>(context)); }
 
 bool file_would_wait(void* context) { return read_would_wait(*static_cast<int*>(context)); }
+
+bool file_readable_within(void* context, int ms) {
+    return wait_readable(*static_cast<int*>(context), ms);
+}
 
 // The input ends here: at the end of the source, or after a read error.
 void end_input(text_input& in, long n) {
@@ -45,7 +52,11 @@ int open(text_input& in, const path_char* path) {
     // the caller made it until it is released.
     bool regular = is_regular_file(fd);
     open_source(in, byte_source{read_file, &in.fd, regular ? rewind_file : nullptr,
-                                regular ? nullptr : file_would_wait});
+                                regular ? nullptr : file_would_wait,
+                                regular ? nullptr : file_readable_within});
+    const char* charset = regular ? nullptr : terminal_charset(fd);
+    in.typed = charset != nullptr;
+    in.typed_shift_jis = in.typed && names_shift_jis(charset);
     return 0;
 }
 
@@ -92,16 +103,59 @@ input_cursor read_full_block(text_input& in, std::size_t kept) {
     unsigned char* start = in.block.data();
     std::size_t len = kept;
     while (!in.ended && len < INPUT_BLOCK_SIZE) {
+        // Nothing yet is no evidence: only a source that has said something
+        // and then paused is taken at its word.
+        if (len > 0 && in.source.readable_within != nullptr &&
+            !in.source.readable_within(in.source.context, QUIET_MS)) {
+            break;
+        }
         long n = in.source.read(in.source.context, start + len, INPUT_BLOCK_SIZE - len);
         if (n <= 0) {
             end_input(in, n);
             break;
         }
         check_bounds(len + static_cast<std::size_t>(n) < in.block.size());
-        len += up_to_ctrl_z(in, start + len, static_cast<std::size_t>(n));
+        std::size_t got = up_to_ctrl_z(in, start + len, static_cast<std::size_t>(n));
+        // The block holds the text as the dump reads it, so that what
+        // decides the encoding is what is shown.
+        len = static_cast<std::size_t>(std::remove(start + len, start + len + got, CR) - start);
     }
     start[len] = CR;
     return {start, start + len};
+}
+
+int read_past_block(text_input& in) {
+    unsigned char* start = in.past.data();
+    std::size_t n =
+        in.after_again.next == start ? static_cast<std::size_t>(in.after_again.end - start) : 0;
+    check_bounds(n + 1 < in.past.size());
+    unsigned char b = CR;
+    while (b == CR) {
+        if (in.ended) return END_OF_INPUT;
+        long got = in.source.read(in.source.context, &b, 1);
+        if (got <= 0) {
+            end_input(in, got);
+            return END_OF_INPUT;
+        }
+        if (b == CTRL_Z) in.ended = true;
+    }
+    if (b == CTRL_Z) return END_OF_INPUT;
+    start[n] = b;
+    start[n + 1] = CR;
+    in.after_again = input_cursor{start, start + n + 1};
+    return b;
+}
+
+bool names_shift_jis(const char* charset) {
+    static constexpr std::string_view NAMES[] = {"shift_jis", "shift-jis",   "sjis",
+                                                 "cp932",     "windows-31j", "ms_kanji"};
+    std::string_view given(charset);
+    return std::any_of(std::begin(NAMES), std::end(NAMES), [given](std::string_view name) {
+        return given.size() == name.size() &&
+               std::equal(name.begin(), name.end(), given.begin(), [](char a, char b) {
+                   return a == std::tolower(static_cast<unsigned char>(b));
+               });
+    });
 }
 
 void read_again(text_input& in, input_cursor& at, const unsigned char* bytes, std::size_t n) {

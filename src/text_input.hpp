@@ -19,13 +19,22 @@ inline constexpr std::size_t INPUT_BLOCK_SIZE = std::size_t{64} * 1024;
 // rewind, where the source has it (a regular file), starts it again from
 // its first byte, and says whether it could.
 // would_wait, where the source may be slow (a pipe, a terminal), says
-// whether a read would wait for bytes now.
+// whether a read would wait for bytes now; readable_within, whether bytes
+// (or the end) come within ms milliseconds.
 struct byte_source {
     long (*read)(void* context, unsigned char* buf, std::size_t size) = nullptr;
     void* context = nullptr;
     bool (*rewind)(void* context) = nullptr;
     bool (*would_wait)(void* context) = nullptr;
+    bool (*readable_within)(void* context, int ms) = nullptr;
 };
+
+// How long a slow input that has given some bytes may stay quiet before the
+// first block is taken as it is. Half a second: a person who pipes a log
+// into the tool sees its first lines at once, while a program that writes
+// its output in one go (cat, a decompressor, a build) seldom stops that
+// long between two writes, and so keeps the answer that a whole block gives.
+inline constexpr int QUIET_MS = 500;
 
 // Called before a read that would wait: the output so far goes out, so
 // that a slow input's dump shows as it comes.
@@ -51,15 +60,20 @@ struct input_cursor {
 
 struct text_input {
     byte_source source;
-    int fd = -1;              // the open file, when the source is one
-    bool ended = false;       // nothing more will be read from the source
-    bool read_failed = false; // the input was ended by a read error
-    int read_error = 0;       // its errno value
+    int fd = -1;                  // the open file, when the source is one
+    bool typed = false;           // a terminal: a person types the input
+    bool typed_shift_jis = false; // and the terminal's character set is Shift-JIS
+    bool ended = false;           // nothing more will be read from the source
+    bool read_failed = false;     // the input was ended by a read error
+    int read_error = 0;           // its errno value
     wait_callback before_wait;
     // Bytes handed out again (see read_again), the CR behind them, and
     // where the block goes on after them.
     std::array<unsigned char, 4> again{};
     input_cursor after_again;
+    // Bytes read past the first block to finish a character that its end
+    // cut (see read_past_block), and the CR behind them.
+    std::array<unsigned char, 4> past{};
     std::array<unsigned char, INPUT_BLOCK_SIZE + 1> block; // and room for the CR behind it
 };
 
@@ -75,10 +89,21 @@ void release(text_input& in);
 // delivered, with a CR put behind it; empty once nothing is left.
 input_cursor read_block(text_input& in);
 
-// Reads until the block is full or the input ends, so that a pipe's first
-// block is as much as a file's; the block's first `kept` bytes stay as they
-// are. Returns the block as read_block does.
+// Reads until the block holds INPUT_BLOCK_SIZE delivered bytes (its CRs
+// dropped, up to the first Ctrl-Z) or the input ends, so that a pipe's
+// first block is as much as a file's; or until a source that can pause has
+// given some bytes and then stayed quiet for QUIET_MS. The block's first
+// `kept` bytes stay as they are. Returns the block as read_block does.
 input_cursor read_full_block(text_input& in, std::size_t kept = 0);
+
+// Reads one delivered byte past the block that read_full_block returned,
+// and hands it out after that block (with those read before it, at most
+// three): END_OF_INPUT at the end.
+int read_past_block(text_input& in);
+
+// Whether a terminal's character set (nl_langinfo's CODESET, or the
+// console's code page as "CP932") is Shift-JIS, by any of its names.
+bool names_shift_jis(const char* charset);
 
 // Hands out bytes[0, n) (n < 4, delivered bytes, no CR) again from the
 // next next_byte on, then the rest of the block at `at`: for a reader that

@@ -91,6 +91,7 @@ struct e2e_case {
     std::vector<path_entry> files{};
     std::vector<std::string> env{}; // "NAME=value" set, "NAME" taken out
     std::vector<input_step> input{};
+    bool stdin_terminal = false; // the input steps typed at a terminal
     stdout_to out = stdout_to::pipe;
     launch how = launch::direct;
     std::vector<std::string> args{};
@@ -502,6 +503,7 @@ inline void run_case(const e2e_case& tc) {
     req.msys_terminal_pipe = tc.msys_terminal_pipe;
     req.interrupt = tc.interrupt;
     req.interrupt_at = tc.interrupt_at;
+    req.stdin_terminal = tc.stdin_terminal;
     run_result r = run_command(req);
     if (tc.how == launch::sh && r.status == 77 && tc.status != 77) {
         remove_tree(dir);

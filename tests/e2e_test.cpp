@@ -369,12 +369,13 @@ const std::vector<e2e_case> SELF_OUTPUT = {
     {.name = "a_device_that_is_both", .how = launch::sh, .args = {"\"$@\" /dev/null > /dev/null"},
      .on = programs::linux_only},
     // sjdump /dev/stdin typed at a terminal: standard input and output are
-    // the one terminal, a character device, and the dump is an ordinary one.
-    // script(1) gives the terminal; what is typed ends with ^D.
+    // the one terminal, a character device, and the dump is an ordinary one,
+    // in the locale's character set. script(1) gives the terminal; what is
+    // typed ends with ^D.
     {.name = "a_terminal_that_is_input_and_output", .env = {"LC_ALL=C.UTF-8", "NO_COLOR=1"},
      .how = launch::sh,
      .args = {"printf 'hi\\n\\004' | script -qec \"'$1' /dev/stdin\" /dev/null"},
-     .shows = "hi\r\n" + text_heading("/dev/stdin", "Shift-JIS") + " 68 69 0A" + spaces(29) +
+     .shows = "hi\r\n" + text_heading("/dev/stdin", "UTF-8") + " 68 69 0A" + spaces(29) +
               "hi\r\n",
      .match = compare::screen, .on = programs::linux_only},
     // cmd's own redirections. (Under Wine, a Unix shell's redirection names
@@ -1105,6 +1106,79 @@ const std::vector<e2e_case> VIEW_IN_THE_LOCALE_SET = {
 };
 E2E_TABLE(view_in_the_locale_set, VIEW_IN_THE_LOCALE_SET);
 
+// The encoding is found in the text as the dump reads it: CRs dropped, the
+// byte order mark its first three bytes; a first block whose only bytes
+// beyond ASCII are a character that its end cuts is read on (a file) or
+// finished from the bytes after it (a pipe). Each view compared with the
+// model's.
+const std::string NIHONGO = "\u65E5\u672C\u8A9E\n";
+e2e_case ascii_head_then_japanese(const char* name, std::size_t head, bool pipe) {
+    const std::string bytes = std::string(head, 'a') + NIHONGO;
+    if (pipe) {
+        return {.name = name, .env = PLAIN_VIEW, .input = {{bytes, ""}}, .args = {"/dev/stdin"},
+                .match = compare::view_model, .on = programs::linux_only};
+    }
+    return {.name = name, .files = {file("e.txt", bytes)}, .env = PLAIN_VIEW, .args = {"e.txt"},
+            .match = compare::view_model};
+}
+const std::vector<e2e_case> TEXT_AS_READ = {
+    {.name = "cr_inside_a_character", .files = {file("e.txt", "\xE3\r\x81\x82\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "cr_inside_the_byte_order_mark",
+     .files = {file("e.txt", "\xEF\r\xBB\xBF\xE3\x81\x82\n")}, .env = PLAIN_VIEW,
+     .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "byte_order_mark_after_a_cr", .files = {file("e.txt", "\r\xEF\xBB\xBF" "a\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "byte_order_mark_after_a_cr_before_shift_jis",
+     .files = {file("e.txt", "\r\xEF\xBB\xBF\x93\xFA\n")}, .env = PLAIN_VIEW, .args = {"e.txt"},
+     .match = compare::view_model},
+    ascii_head_then_japanese("ascii_of_65534_then_japanese", 65534, false),
+    ascii_head_then_japanese("ascii_of_65535_then_japanese", 65535, false),
+    ascii_head_then_japanese("ascii_of_65534_then_japanese_from_a_pipe", 65534, true),
+    ascii_head_then_japanese("ascii_of_65535_then_japanese_from_a_pipe", 65535, true),
+};
+E2E_TABLE(text_as_read, TEXT_AS_READ);
+
+// Input that a person types at a terminal, and a pipe that pauses before
+// its first block is full: the heading and each line are shown before the
+// input goes on (each step waits for them, with a deadline). Typed input is
+// in the locale's character set (UTF-8 for C); a paused pipe's encoding is
+// found in what came.
+const std::string NIHONGO_LINE =
+    " E6 97 A5 E6 9C AC E8 AA 9E 0A" + spaces(8) + "\u65E5\u672C\u8A9E\r\n";
+const std::string NIHON_SJIS = "\x93\xFA\x96\x7B\n";
+const std::string NIHON_SJIS_LINE = " 93 FA 96 7B 0A" + spaces(23) + "\u65E5\u672C\r\n";
+const std::string ABC_LINE = " 61 62 63 0A" + spaces(26) + "abc\r\n";
+const std::string TYPED_HEADING = text_heading("/dev/stdin", "UTF-8");
+const std::string TYPED_SJIS_HEADING = text_heading("/dev/stdin", "Shift-JIS");
+const std::vector<e2e_case> LIVE_INPUT = {
+    {.name = "typed_in_a_utf8_locale", .env = {"SJDUMP_VIEW=text", "LC_ALL=C.UTF-8"},
+     .input = {{"", TYPED_HEADING}, {NIHONGO, NIHONGO_LINE}, {"abc\n", ABC_LINE}, {"\x04", ""}},
+     .stdin_terminal = true, .args = {"/dev/stdin"},
+     .shows = TYPED_HEADING + NIHONGO_LINE + ABC_LINE, .on = programs::linux_only},
+    {.name = "typed_in_the_c_locale", .env = {"SJDUMP_VIEW=text", "LC_ALL", "LC_CTYPE", "LANG"},
+     .input = {{"", TYPED_HEADING}, {NIHONGO, NIHONGO_LINE}, {"abc\n", ABC_LINE}, {"\x04", ""}},
+     .stdin_terminal = true, .args = {"/dev/stdin"},
+     .shows = TYPED_HEADING + NIHONGO_LINE + ABC_LINE, .on = programs::linux_only},
+    // Where the locale is installed.
+    {.name = "typed_in_a_shift_jis_locale", .env = {"SJDUMP_VIEW=text", "LC_ALL=ja_JP.SJIS"},
+     .input = {{"", TYPED_SJIS_HEADING}, {NIHON_SJIS, NIHON_SJIS_LINE}, {"\x04", ""}},
+     .stdin_terminal = true, .how = launch::sh,
+     .args = {"locale -a | grep -qix 'ja_JP.sjis' || exit 77; exec \"$@\"", "/dev/stdin"},
+     .shows = TYPED_SJIS_HEADING + NIHON_SJIS_LINE, .on = programs::linux_only},
+    {.name = "typed_with_the_encoding_chosen", .env = {"SJDUMP_VIEW=text", "SJDUMP_ENCODING=utf-8"},
+     .input = {{"", TYPED_HEADING}, {NIHONGO, NIHONGO_LINE}, {"\x04", ""}},
+     .stdin_terminal = true, .args = {"/dev/stdin"},
+     .shows = TYPED_HEADING + NIHONGO_LINE, .on = programs::linux_only},
+    {.name = "a_pipe_that_pauses_after_a_japanese_line", .env = PLAIN_VIEW,
+     .input = {{NIHONGO, NIHONGO_LINE}, {"abc\n", ""}}, .args = {"/dev/stdin"},
+     .shows = TYPED_HEADING + NIHONGO_LINE + ABC_LINE, .on = programs::linux_only},
+    {.name = "a_pipe_that_pauses_after_a_shift_jis_line", .env = PLAIN_VIEW,
+     .input = {{NIHON_SJIS, NIHON_SJIS_LINE}, {"abc\n", ""}}, .args = {"/dev/stdin"},
+     .shows = TYPED_SJIS_HEADING + NIHON_SJIS_LINE + ABC_LINE, .on = programs::linux_only},
+};
+E2E_TABLE(live_input, LIVE_INPUT);
+
 // clang-format on
 
 // The view's model gives what the README shows, and what the rows below
@@ -1135,6 +1209,11 @@ TEST(view_model, gives_the_views_written_by_hand) {
     EXPECT_EQ(view(EVIL, "evil.txt", true), text_heading("evil.txt", "Shift-JIS") + EVIL_COLOURED);
     EXPECT_EQ(view(BAD, "bad.txt", false), BAD_PLAIN);
     EXPECT_EQ(view(BAD, "bad.txt", true), BAD_COLOURED);
+    EXPECT_EQ(view("\xE3\r\x81\x82\n", "e.txt", false),
+              text_heading("e.txt", "UTF-8") + " E3 81 82 0A" + spaces(26) + "\u3042\r\n");
+    EXPECT_EQ(view("\r\xEF\xBB\xBF\x93\xFA\n", "e.txt", false),
+              text_heading("e.txt", "UTF-8") + " EF BB BF 93 FA 0A" + spaces(20) +
+                  "\uFFFD\uFFFD\r\n");
 }
 
 } // namespace

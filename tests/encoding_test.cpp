@@ -166,4 +166,75 @@ TEST(encoding, a_file_of_ascii_first_is_read_on_then_from_its_start) {
     }
 }
 
+// The evidence is the text as the dump reads it (CRs dropped), its first
+// block a block of that text, whose byte order mark is its first three
+// bytes; a first block whose only bytes beyond ASCII are a character that
+// its end cuts is read on (a file) or finished from the bytes after it (a
+// pipe). Every byte is delivered after, CRs dropped.
+TEST(encoding, the_evidence_is_the_text_as_the_dump_reads_it) {
+    const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n"; // 日本語, UTF-8
+    const std::size_t block = sjdump::INPUT_BLOCK_SIZE;
+    std::string ascii_with_crs;
+    while (ascii_with_crs.size() < block + 1000) ascii_with_crs += "ABCDEFGH\r\n";
+    // 65,534 bytes of text, which are more bytes in the file.
+    std::string text_of_65534 = ascii_with_crs;
+    for (std::size_t text = 0, i = 0;; ++i) {
+        if (ascii_with_crs[i] != '\r') ++text;
+        if (text == block - 2) {
+            text_of_65534.resize(i + 1);
+            break;
+        }
+    }
+    struct row {
+        const char* name;
+        std::string data;
+        text_encoding encoding;
+    };
+    const row rows[] = {
+        {"cr_inside_a_character", "\xE3\r\x81\x82\n", UTF8},
+        {"cr_inside_the_byte_order_mark", "\xEF\r\xBB\xBF\xE3\x81\x82\n", UTF8},
+        {"byte_order_mark_after_a_cr", "\r\xEF\xBB\xBF\x93\xFA\n", UTF8},
+        {"ascii_of_65534_then_utf8", std::string(block - 2, 'a') + nihongo, UTF8},
+        {"ascii_of_65535_then_utf8", std::string(block - 1, 'a') + nihongo, UTF8},
+        {"ascii_of_65534_with_crs_then_utf8", text_of_65534 + nihongo, UTF8},
+        {"ascii_of_65535_then_shift_jis", std::string(block - 1, 'a') + "\x93\xFA\x96\x7B\n", SJIS},
+        {"ascii_of_65535_then_a_cut_character_at_the_end", std::string(block - 1, 'a') + "\xE6\x97",
+         SJIS},
+    };
+    for (const row& r : rows) {
+        std::string text = r.data;
+        std::erase(text, '\r');
+        for (bool file : {true, false}) {
+            for (std::size_t most : {std::size_t{1000}, std::size_t{1} << 20}) {
+                file_source src{r.data, most};
+                static sjdump::text_input in;
+                open_source(in, sjdump::byte_source{file_source::read, &src,
+                                                    file ? file_source::rewind : nullptr});
+                sjdump::input_cursor at;
+                const char* from = file ? " file " : " pipe ";
+                EXPECT_EQ(sjdump::detect_input_encoding(in, at), r.encoding)
+                    << r.name << from << most;
+                EXPECT_TRUE(rest_of(in, at) == text) << r.name << from << most;
+                EXPECT_FALSE(in.read_failed);
+            }
+        }
+    }
+}
+
+// Typed input is in the terminal's character set, and nothing is read
+// before the dump.
+TEST(encoding, typed_input_is_in_the_terminals_set) {
+    for (bool shift_jis : {false, true}) {
+        file_source src{"\x93\xFA\n", 1000};
+        static sjdump::text_input in;
+        open_source(in, sjdump::byte_source{file_source::read, &src});
+        in.typed = true;
+        in.typed_shift_jis = shift_jis;
+        sjdump::input_cursor at;
+        EXPECT_EQ(sjdump::detect_input_encoding(in, at), shift_jis ? SJIS : UTF8);
+        EXPECT_EQ(src.at, 0U) << "nothing read";
+        EXPECT_EQ(rest_of(in, at), "\x93\xFA\n");
+    }
+}
+
 } // namespace

@@ -52,6 +52,10 @@ struct run_request {
     // (POSIX runner only); none when 0.
     int interrupt = 0;
     std::size_t interrupt_at = 0;
+    // Standard input a terminal, not a pipe, in its line mode without echo, as
+    // a person types into it: the steps are typed, Ctrl-D (0x04) at a line's
+    // start ending the input (POSIX runner only).
+    bool stdin_terminal = false;
     // No run may hang the suite: a child still running at the deadline is
     // killed, with everything it started.
     std::chrono::milliseconds deadline{120000};

@@ -163,7 +163,18 @@ inline run_result run_command(const run_request& req) {
     const std::filesystem::path err_path = beside(req.dir, ".stderr");
     const std::filesystem::path out_path = beside(req.dir, ".stdout");
     int in_pipe[2] = {-1, -1};
-    if (req.input.empty()) {
+    if (req.stdin_terminal) {
+        in_pipe[1] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (in_pipe[1] < 0 || ::grantpt(in_pipe[1]) != 0 || ::unlockpt(in_pipe[1]) != 0) {
+            return result;
+        }
+        in_pipe[0] = ::open(::ptsname(in_pipe[1]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios typed{};
+        ::tcgetattr(in_pipe[0], &typed);
+        // No echo: the runner reads nothing back from the terminal.
+        typed.c_lflag = (typed.c_lflag | ICANON) & ~tcflag_t{ECHO};
+        ::tcsetattr(in_pipe[0], TCSANOW, &typed);
+    } else if (req.input.empty()) {
         in_pipe[0] = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     } else if (::pipe2(in_pipe, O_CLOEXEC) != 0) {
         return result;
@@ -221,6 +232,9 @@ inline run_result run_command(const run_request& req) {
     }
     child_run child{pid, std::chrono::steady_clock::now() + req.deadline, req.stop_and_continue};
     feeder input{req.input, in_pipe[1]};
+    // A terminal stays open after its Ctrl-D, as a person's does: closed,
+    // it would hang up, and a read of it fail, before the Ctrl-D is read.
+    int terminal_kept = req.stdin_terminal ? ::fcntl(in_pipe[1], F_DUPFD_CLOEXEC, 0) : -1;
     if (input.fd >= 0) ::fcntl(input.fd, F_SETFL, O_NONBLOCK);
     int reading = out[1];
     bool filled = !req.nonblocking;
@@ -262,6 +276,7 @@ inline run_result run_command(const run_request& req) {
     input.close_input();
     if (reading >= 0) ::close(reading);
     int wstatus = wait_for(child);
+    if (terminal_kept >= 0) ::close(terminal_kept);
     result.timed_out = child.timed_out;
     if (WIFEXITED(wstatus)) {
         result.status = WEXITSTATUS(wstatus);

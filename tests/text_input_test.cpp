@@ -111,6 +111,94 @@ TEST(text_input, reads_a_file_longer_than_one_block) {
     std::filesystem::remove(path);
 }
 
+// The first block holds a block's worth of the text as delivered: its CRs
+// are not counted, nor kept.
+TEST(text_input, a_full_block_counts_and_holds_the_delivered_bytes) {
+    std::string data;
+    while (data.size() < 3 * sjdump::INPUT_BLOCK_SIZE) data += "AB\r\r\n";
+    memory_source src{cut(data, 1000)};
+    static text_input in;
+    open_source(in, src.source());
+    sjdump::input_cursor at = read_full_block(in);
+    std::string expected = data;
+    std::erase(expected, '\r');
+    EXPECT_TRUE(std::string(at.next, at.end) == expected.substr(0, sjdump::INPUT_BLOCK_SIZE));
+    EXPECT_EQ(*at.end, '\r') << "the CR behind the block";
+}
+
+// A source that pauses: each scripted block comes at once, then the source
+// is quiet (readable_within says no) before the next.
+struct pausing_source {
+    memory_source bytes;
+    int asked = 0;      // calls to readable_within
+    bool quiet = false; // what readable_within says once asked
+    static long read(void* context, unsigned char* buf, std::size_t size) {
+        auto& self = *static_cast<pausing_source*>(context);
+        return memory_source::read(&self.bytes, buf, size);
+    }
+    static bool readable_within(void* context, int ms) {
+        auto& self = *static_cast<pausing_source*>(context);
+        EXPECT_EQ(ms, sjdump::QUIET_MS);
+        ++self.asked;
+        return !self.quiet;
+    }
+    sjdump::byte_source source() {
+        return sjdump::byte_source{read, this, nullptr, nullptr, readable_within};
+    }
+};
+
+// A slow input that has given some bytes and gone quiet gives its first
+// block as it stands; one that has given nothing is waited for, and one
+// that does not pause gives a whole block.
+TEST(text_input, a_quiet_source_gives_its_first_block_as_it_stands) {
+    struct row {
+        const char* name;
+        bool quiet;
+        std::string block;
+        int asked;
+    };
+    const row rows[] = {
+        {"quiet_after_the_first_bytes", true, "AB\n", 1},
+        {"never_quiet", false, "AB\nCD\nEF", 3},
+    };
+    for (const row& r : rows) {
+        pausing_source src{{{"AB\r\n", "CD\n", "EF"}}, 0, r.quiet};
+        static text_input in;
+        open_source(in, src.source());
+        sjdump::input_cursor at = read_full_block(in);
+        EXPECT_EQ(std::string(at.next, at.end), r.block) << r.name;
+        EXPECT_EQ(src.asked, r.asked) << r.name << ": not asked before the first bytes";
+        EXPECT_EQ(deliver_all(in, at), "AB\nCD\nEF") << r.name;
+    }
+}
+
+// The bytes past a paused pipe's block that finish a cut character come
+// out of the source one at a time (CRs dropped, a Ctrl-Z the end), and are delivered
+// after the block.
+TEST(text_input, bytes_read_past_the_block_follow_it) {
+    pausing_source src{{{"AB\xE3", "\r\x81\r\x82\x1A"
+                                   "CD"}},
+                       0,
+                       true};
+    static text_input in;
+    open_source(in, src.source());
+    sjdump::input_cursor at = read_full_block(in);
+    EXPECT_EQ(read_past_block(in), 0x81);
+    EXPECT_EQ(read_past_block(in), 0x82);
+    EXPECT_EQ(read_past_block(in), END_OF_INPUT);
+    EXPECT_EQ(deliver_all(in, at), "AB\xE3\x81\x82");
+}
+
+TEST(text_input, the_names_of_shift_jis) {
+    for (const char* name :
+         {"SHIFT_JIS", "Shift_JIS", "shift-jis", "SJIS", "CP932", "windows-31j"}) {
+        EXPECT_TRUE(sjdump::names_shift_jis(name)) << name;
+    }
+    for (const char* name : {"UTF-8", "ANSI_X3.4-1968", "EUC-JP", "", "SHIFT_JISX0213"}) {
+        EXPECT_FALSE(sjdump::names_shift_jis(name)) << name;
+    }
+}
+
 TEST(text_input, open_failures_name_their_reason) {
     text_input in;
     auto missing = std::filesystem::temp_directory_path() / "sjdump_nonexistent" / "sjdump";

@@ -164,23 +164,31 @@ inline long text_of(const std::string& block, encoding enc, std::size_t end) {
 
 constexpr std::size_t BLOCK = 65536;
 
-// The README's rule: UTF-8 when the file starts with its byte order mark;
-// else, from the first 64 KiB (a regular file whose start is ASCII alone
-// read on to its first bytes beyond ASCII), the reading that makes more of
-// the bytes into text, Shift-JIS on a tie; a UTF-8 character cut by the end
-// is read by neither.
+// The README's rule, on the text as the dump reads it (CRs dropped, up to
+// the first Ctrl-Z): UTF-8 when its first three bytes are the byte order
+// mark; else, from its first 64 KiB, the reading that makes more of the
+// bytes into text, Shift-JIS on a tie; a UTF-8 character cut by the end is
+// read by neither. A first block with no evidence, ASCII alone or ASCII and
+// a character that its end cuts, is no answer: a regular file is read on,
+// and the 64 KiB from its first byte beyond ASCII decide; from a pipe,
+// ASCII is Shift-JIS, and a cut character is decided with the bytes after
+// the block that finish it.
 inline encoding detected(const std::string& text, bool regular_file) {
     if (text.starts_with("\xEF\xBB\xBF")) return encoding::utf8;
-    std::size_t from = 0;
     auto beyond_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
     auto first = std::find_if(text.begin(), text.end(), beyond_ascii);
     if (first == text.end()) return encoding::shift_jis;
     std::size_t first_at = static_cast<std::size_t>(first - text.begin());
-    if (first_at >= BLOCK) {
-        if (!regular_file) return encoding::shift_jis;
-        from = first_at / BLOCK * BLOCK;
+    std::string block = text.substr(0, BLOCK);
+    if (first_at >= BLOCK || next_utf8(block, first_at).cut_by_the_end) {
+        if (regular_file) {
+            block = text.substr(first_at, BLOCK);
+        } else if (first_at >= BLOCK) {
+            return encoding::shift_jis;
+        } else {
+            block = text.substr(0, first_at + next_utf8(text, first_at).len);
+        }
     }
-    const std::string block = text.substr(from, BLOCK);
     std::size_t end = block.size();
     const std::vector<piece> utf8 = pieces_of(block, encoding::utf8);
     if (!utf8.empty() && utf8.back().cut_by_the_end) end = utf8.back().start;
@@ -273,10 +281,7 @@ inline std::string heading(const std::string& name, encoding enc) {
 inline std::string view(const std::string& data, const std::string& name, bool in_colour,
                         const encoding* chosen = nullptr, bool regular_file = true) {
     const std::string text = as_windows_text(data);
-    // The evidence is the file's bytes up to its first Ctrl-Z, its CRs
-    // included (the README does not say; this is the tool's reading).
-    const encoding enc =
-        chosen != nullptr ? *chosen : detected(data.substr(0, data.find('\x1A')), regular_file);
+    const encoding enc = chosen != nullptr ? *chosen : detected(text, regular_file);
     std::vector<piece> pieces = pieces_of(text, enc);
     std::vector<std::size_t> piece_at(text.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {

@@ -46,6 +46,15 @@ bool seek_to_start(int fd);
 // Whether a read of fd (a pipe, a terminal) would wait for bytes now.
 bool read_would_wait(int fd);
 
+// Waits up to ms milliseconds for fd (a pipe) to have bytes, or its end:
+// whether it has.
+bool wait_readable(int fd, int ms);
+
+// The character set that a person types in, when fd is a terminal (Linux:
+// the locale's, "ANSI_X3.4-1968" for C and POSIX) or a console (Windows:
+// "CP932" on code page 932, else "UTF-8"); null for anything else.
+const char* terminal_charset(int fd);
+
 // What the output descriptor out_fd (standard output or standard error)
 // writes to, and whether it is the very object that the input in_fd reads.
 output_facts read_output_facts(int out_fd, int in_fd);

@@ -90,6 +90,24 @@ bool read_would_wait(int fd) {
     return poll(&ready, 1, 0) == 0;
 }
 
+bool wait_readable(int fd, int ms) {
+    for (;;) {
+        pollfd ready{fd, POLLIN, 0};
+        int n = poll(&ready, 1, ms);
+        if (n >= 0) return n > 0;
+        // A poll that fails leaves it to the read, which waits or says why.
+        if (errno != EINTR) return true;
+    }
+}
+
+const char* terminal_charset(int fd) {
+    if (isatty(fd) != 1) return nullptr;
+    // A locale that is not installed leaves the C locale, whose terminal is
+    // taken to be UTF-8's, as the view takes it.
+    std::setlocale(LC_CTYPE, "");
+    return nl_langinfo(CODESET);
+}
+
 output_facts read_output_facts(int out_fd, int in_fd) {
     struct stat in {};
     struct stat out {};

@@ -143,6 +143,27 @@ bool read_would_wait(int fd) {
     return PeekNamedPipe(handle, nullptr, 0, nullptr, &ready, nullptr) && ready == 0;
 }
 
+// A pipe's bytes are peeked for, as its handle can't be waited on; anything
+// else is taken as ready, and its read waits.
+bool wait_readable(int fd, int ms) {
+    auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (GetFileType(handle) != FILE_TYPE_PIPE) return true;
+    constexpr int STEP_MS = 10;
+    for (int waited = 0;; waited += STEP_MS) {
+        DWORD ready = 0;
+        // A pipe whose writer has gone fails here: its end is ready.
+        if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &ready, nullptr) || ready > 0) return true;
+        if (waited >= ms) return false;
+        Sleep(STEP_MS);
+    }
+}
+
+const char* terminal_charset(int fd) {
+    DWORD mode = 0;
+    if (GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) == 0) return nullptr;
+    return GetConsoleCP() == 932 ? "CP932" : "UTF-8";
+}
+
 output_facts read_output_facts(int out_fd, int in_fd) {
     output_facts facts;
     // Standard output was closed, and the input took its number: there is

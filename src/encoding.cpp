@@ -1,8 +1,10 @@
 #include "encoding.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace sjdump {
 
@@ -66,10 +68,10 @@ std::ptrdiff_t character_weight(const unsigned char* p, const decoded& d, text_e
     auto n = static_cast<std::ptrdiff_t>(d.len);
     if (d.state == decoded::bad) return -n;
     if (encoding == text_encoding::utf8) return d.len >= 3 ? n : 0;
-    for (const byte_range& r : CP932_TEXT_LEADS) {
-        if (p[0] >= r.low && p[0] <= r.high) return n;
-    }
-    return -n;
+    bool text =
+        std::any_of(std::begin(CP932_TEXT_LEADS), std::end(CP932_TEXT_LEADS),
+                    [lead = p[0]](const byte_range& r) { return lead >= r.low && lead <= r.high; });
+    return text ? n : -n;
 }
 
 // How much of the block's bytes beyond ASCII a reading makes into text; a

@@ -1,7 +1,9 @@
 #include "output_mode.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 namespace sjdump {
 
@@ -46,10 +48,10 @@ template <std::size_t N> int matched_name(const char* value, const name_of (&nam
     if (value == nullptr) return 0;
     trimmed t = trim(value);
     if (t.from == t.to) return 0;
-    for (const name_of& n : names) {
-        if (is_name(t, n.name, false)) return n.value;
-    }
-    return -1;
+    const name_of* found = std::find_if(std::begin(names), std::end(names), [&t](const name_of& n) {
+        return is_name(t, n.name, false);
+    });
+    return found == std::end(names) ? -1 : found->value;
 }
 
 constexpr name_of VIEW_NAMES[] = {{"text", 1}, {"bytes", 2}};

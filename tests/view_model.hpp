@@ -114,7 +114,10 @@ inline std::vector<piece> pieces_of(const std::string& text, encoding enc) {
 // unless a letter A to Z or a to z touches them, then seldom. Only the bytes
 // before `end` are read.
 inline long text_of(const std::string& block, encoding enc, std::size_t end) {
-    const std::vector<piece> all = pieces_of(block.substr(0, end), enc);
+    // UTF-8 reads the whole block, and stops at the character that its end
+    // cuts; Shift-JIS reads the bytes before that character.
+    const std::vector<piece> all =
+        pieces_of(enc == encoding::utf8 ? block : block.substr(0, end), enc);
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(block[i]); };
     auto letter_at = [&](std::size_t i) {
         unsigned b = i < block.size() ? byte(i) | 0x20U : 0;

@@ -323,8 +323,8 @@ const std::string F_DUMP = heading("f.txt") + ROAD_DUMP;
 const std::string TWO_MOUNTS =
     "{ mkdir m1 m2 && mount -t tmpfs none m1 && mount -t tmpfs none m2 && "
     "printf 'AB\\r\\nC\\r\\n' > m1/a && printf 'xy\\r\\nz\\r\\n' > m2/b && "
-    "[ $(stat -c %i m1/a) = $(stat -c %i m2/b) ]; } 2>/dev/null || { umount m1 m2; exit 77; } "
-    "2>/dev/null; ";
+    "[ $(stat -c %i m1/a) = $(stat -c %i m2/b) ]; } 2>/dev/null || "
+    "{ umount -l m1 m2; exit 77; } 2>/dev/null; ";
 const std::vector<e2e_case> SELF_OUTPUT = {
     {.name = "appended_to_its_input", .files = F_AND_G, .how = launch::sh,
      .args = {"\"$@\" f.txt >> f.txt"}, .err = REFUSED, .status = 1,
@@ -413,19 +413,19 @@ const std::vector<e2e_case> SELF_OUTPUT = {
     // files, and the dump goes ahead. The same name on one of them is one
     // file.
     {.name = "one_inode_number_on_two_file_systems", .how = launch::sh,
-     .args = {TWO_MOUNTS + "\"$@\" m1/a >> m2/b; s=$?; cat m2/b; umount m1 m2; exit $s"},
+     .args = {TWO_MOUNTS + "\"$@\" m1/a >> m2/b; s=$?; cat m2/b; umount -l m1 m2; exit $s"},
      .shows = OTHER + heading("m1/a") + ROAD_DUMP},
     {.name = "one_inode_number_on_two_file_systems_with_cmd", .how = launch::sh,
      .args = {TWO_MOUNTS + "\"$1\" cmd /c \"$WINDOWS_PROGRAM m1\\a >> m2\\b\"; s=$?; cat m2/b; "
-              "umount m1 m2; exit $s"},
+              "umount -l m1 m2; exit $s"},
      .shows = OTHER + heading("m1\\a") + ROAD_DUMP, .on = programs::windows_only},
     {.name = "one_file_on_a_mount", .how = launch::sh,
-     .args = {TWO_MOUNTS + "\"$@\" m1/a >> m1/a; s=$?; cat m1/a; umount m1 m2; exit $s"},
+     .args = {TWO_MOUNTS + "\"$@\" m1/a >> m1/a; s=$?; cat m1/a; umount -l m1 m2; exit $s"},
      .shows = ROAD, .err = "Cannot open \"m1/a\": Input file is the output file\r\n", .status = 1,
      .on = programs::linux_only},
     {.name = "one_file_on_a_mount_with_cmd", .how = launch::sh,
      .args = {TWO_MOUNTS + "\"$1\" cmd /c \"$WINDOWS_PROGRAM m1\\a >> m1\\a\"; s=$?; cat m1/a; "
-              "umount m1 m2; exit $s"},
+              "umount -l m1 m2; exit $s"},
      .shows = ROAD, .err = "Cannot open \"m1\\a\": Input file is the output file\r\n",
      .status = 1, .on = programs::windows_only},
 };

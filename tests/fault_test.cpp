@@ -97,7 +97,7 @@ const std::vector<e2e_case> FAULTS = {
     // is, on both programs. As root, where mounting is allowed.
     {.name = "full_disk", .files = {file("big.txt", MEGABYTE)}, .how = launch::sh,
      .args = {"{ mkdir m && mount -t tmpfs -o size=64k none m; } 2>/dev/null || exit 77; "
-              "\"$@\" big.txt > m/out.txt; s=$?; umount m; exit $s"},
+              "\"$@\" big.txt > m/out.txt; s=$?; umount -l m; exit $s"},
      .err = DISK_FULL, .status = 1},
 };
 // clang-format on

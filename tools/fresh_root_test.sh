@@ -42,6 +42,9 @@ unmount_all() {
 }
 trap unmount_all EXIT
 
+# A run that was stopped may have left mounts in the root (its own, or its
+# tests'): taken down before the root is.
+awk -v r="$root/" 'index($2, r) == 1 {print $2}' /proc/mounts | sort -r | xargs -r -n1 umount -l
 rm -rf "$root"
 rsync -a "$base/" "$root/"
 # The clone is of what is committed, as CI's is.

@@ -49,15 +49,38 @@ bool is_run_letter(const decoded& d, text_encoding encoding) {
                                            : is_half_width_kana(d.code_point);
 }
 
-// What a run of letters weighs, by the bytes on either side (0 for the
-// block's edge). Latin letters stand among ASCII: inside a word, or a word
-// of their own. Half-width katakana glued to Latin letters is no Japanese
-// word but the other reading's accented letter.
-std::ptrdiff_t run_weight(unsigned before, unsigned after, std::size_t bytes,
-                          text_encoding encoding) {
-    auto n = static_cast<std::ptrdiff_t>(bytes);
+// Spaces and ASCII punctuation: what stands between words.
+constexpr bool is_separator(unsigned b) {
+    bool digit = b >= '0' && b <= '9';
+    return b == '\t' || (b >= ' ' && b < 0x7F && !digit && !is_ascii_letter(b));
+}
+
+// The nearest byte before block[at], and from block[at] on, past spaces and
+// punctuation; 0 at the block's edge.
+unsigned word_byte_before(const unsigned char* block, std::size_t at) {
+    while (at > 0 && is_separator(block[at - 1])) --at;
+    return at > 0 ? block[at - 1] : 0;
+}
+unsigned word_byte_after(const unsigned char* block, std::size_t len, std::size_t at) {
+    while (at < len && is_separator(block[at])) ++at;
+    return at < len ? block[at] : 0;
+}
+
+// What a run of letters, block[from, to), weighs. Latin letters stand among
+// ASCII: inside a word, or a word of their own. Half-width katakana glued
+// to Latin letters is no Japanese word but the other reading's accented
+// letter; a word of it between words of Latin letters (`Lui ﾃｨ qui`) is
+// neither.
+std::ptrdiff_t run_weight(const unsigned char* block, std::size_t len, std::size_t from,
+                          std::size_t to, text_encoding encoding) {
+    auto n = static_cast<std::ptrdiff_t>(to - from);
+    unsigned before = from > 0 ? block[from - 1] : 0;
+    unsigned after = to < len ? block[to] : 0;
     if (encoding == text_encoding::utf8) return before < 0x80 && after < 0x80 ? n : 0;
-    return is_ascii_letter(before) || is_ascii_letter(after) ? -n : n;
+    if (is_ascii_letter(before) || is_ascii_letter(after)) return -n;
+    bool among_latin_words = is_ascii_letter(word_byte_before(block, from)) &&
+                             is_ascii_letter(word_byte_after(block, len, to));
+    return among_latin_words ? 0 : n;
 }
 
 // What one character beyond ASCII, outside a run, weighs: its bytes when
@@ -91,18 +114,14 @@ std::ptrdiff_t text_weight(const unsigned char* block, std::size_t& len, text_en
             run_bytes += d.len;
         } else {
             if (run_bytes > 0) {
-                unsigned before = run_start > 0 ? block[run_start - 1] : 0;
-                weight += run_weight(before, block[i], run_bytes, encoding);
+                weight += run_weight(block, len, run_start, run_start + run_bytes, encoding);
                 run_bytes = 0;
             }
             if (block[i] >= 0x80) weight += character_weight(block + i, d, encoding);
         }
         i += d.len;
     }
-    if (run_bytes > 0) {
-        unsigned before = run_start > 0 ? block[run_start - 1] : 0;
-        weight += run_weight(before, i < len ? block[i] : 0, run_bytes, encoding);
-    }
+    if (run_bytes > 0) weight += run_weight(block, len, run_start, run_start + run_bytes, encoding);
     len = i;
     return weight;
 }

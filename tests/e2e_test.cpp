@@ -934,6 +934,12 @@ const std::vector<e2e_case> ENCODING_EVIDENCE = {
      .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
     {.name = "a_lone_accented_word", .files = {file("e.txt", "Lui \xC3\xA8 qui\r\n")},
      .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "a_lone_accented_word_beside_a_number",
+     .files = {file("e.txt", "Il 2024 \xC3\xA8 finito\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
+    {.name = "a_lone_accented_word_before_punctuation",
+     .files = {file("e.txt", "'%s' \xC3\xA8 al di fuori\n")},
+     .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
     {.name = "ru_and_a_stray_byte", .files = {file("e.txt", "\xE3\x82\x8B\xF6")},
      .env = PLAIN_VIEW, .args = {"e.txt"}, .match = compare::view_model},
     {.name = "hou_and_a_stray_byte", .files = {file("e.txt", "\xE5\xA0\xB1\x9A")},
@@ -1194,8 +1200,11 @@ TEST(view_model, gives_the_views_written_by_hand) {
               text_heading("a.txt", "Shift-JIS") + " 41 41 41 41 41 41 41 41 41 41 41 81 " +
                   "AAAAAAAAAAA\uFFFD\r\n 0A" + spaces(35) + "\r\n");
     EXPECT_EQ(view("Lui \xC3\xA8 qui\r\n", "lui.txt", false),
-              text_heading("lui.txt", "Shift-JIS") + " 4C 75 69 20 C3 A8 20 71 75 69 0A" +
-                  spaces(5) + "Lui \uFF83\uFF68 qui\r\n");
+              text_heading("lui.txt", "UTF-8") + " 4C 75 69 20 C3 A8 20 71 75 69 0A" + spaces(5) +
+                  "Lui \u00E8 qui\r\n");
+    EXPECT_EQ(view("Il 2024 \xC3\xA8 finito\n", "il.txt", false),
+              text_heading("il.txt", "Shift-JIS") + " 49 6C 20 32 30 32 34 20 C3 A8 20 66 " +
+                  "Il 2024 \uFF83\uFF68 f\r\n 69 6E 69 74 6F 0A" + spaces(20) + "inito\r\n");
     EXPECT_EQ(view("Caf\xC3\xA9\r\n", "cafe.txt", false), text_heading("cafe.txt", "UTF-8") +
                                                               " 43 61 66 C3 A9 0A" + spaces(20) +
                                                               "Caf\u00E9\r\n");

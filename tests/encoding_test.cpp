@@ -87,9 +87,19 @@ TEST(encoding, the_encoding_is_found_by_the_evidence) {
          "ck.\r\n",
          UTF8},
         {"italian_word_of_its_own", "Il file \xC3\xA8 gi\xC3\xA0 aperto\n", UTF8},
-        // The same bytes as a word of half-width katakana between spaces:
-        // no more UTF-8 than code page 932.
+        // A Latin letter that is a word of its own, alone in the block, is
+        // half-width katakana between words of Latin letters to code page
+        // 932: no Japanese word.
+        {"italian_lone_word", "Lui \xC3\xA8 qui\n", UTF8},
+        {"portuguese_lone_word_before_punctuation", "Arquivo aberto \xC3\xA9: %s\n", UTF8},
+        {"italian_lone_word_after_a_quote", "'%s' \xC3\xA8 al di fuori\n", UTF8},
+        // The same bytes as a word of half-width katakana beside digits, and
+        // katakana between Latin words that is no UTF-8: code page 932.
         {"kana_word_between_spaces", "ABC \xC3\xA8 12\n", SJIS},
+        {"kana_name_between_latin_words",
+         "Name \xD4\xCF\xC0\xDE"
+         " Taro\n",
+         SJIS},
         // Short UTF-8 with a stray byte: the kana and kanji of UTF-8 are
         // text, the second level of kanji that code page 932 makes is not.
         {"ru_and_a_stray_byte", "\xE3\x82\x8B\xF6", UTF8},

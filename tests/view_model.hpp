@@ -111,8 +111,9 @@ inline std::vector<piece> pieces_of(const std::string& text, encoding enc) {
 // two bytes are text when the letters in a row have ASCII (or the block's
 // edge) on both sides. In Shift-JIS, the pairs led by 81 to 84 and 88 to 98
 // are text, the other pairs seldom; half-width katakana in a row are text
-// unless a letter A to Z or a to z touches them, then seldom. Only the bytes
-// before `end` are read.
+// unless a letter A to Z or a to z touches them, then seldom, or they stand
+// between words of those letters (past spaces and punctuation), then
+// neither. Only the bytes before `end` are read.
 inline long text_of(const std::string& block, encoding enc, std::size_t end) {
     // UTF-8 reads the whole block, and stops at the character that its end
     // cuts; Shift-JIS reads the bytes before that character.
@@ -122,6 +123,17 @@ inline long text_of(const std::string& block, encoding enc, std::size_t end) {
     auto letter_at = [&](std::size_t i) {
         unsigned b = i < block.size() ? byte(i) | 0x20U : 0;
         return b >= 'a' && b <= 'z';
+    };
+    // Spaces, tabs and the ASCII punctuation marks stand between words.
+    auto between = [&](std::size_t i) {
+        unsigned b = byte(i);
+        return b == ' ' || b == '\t' || (b >= 0x21 && b <= 0x2F) || (b >= 0x3A && b <= 0x40) ||
+               (b >= 0x5B && b <= 0x60) || (b >= 0x7B && b <= 0x7E);
+    };
+    auto between_latin_words = [&](std::size_t from, std::size_t to) {
+        while (from > 0 && between(from - 1)) --from;
+        while (to < block.size() && between(to)) ++to;
+        return from > 0 && letter_at(from - 1) && letter_at(to);
     };
     auto in_a_row = [&](const piece& p) {
         if (p.broken) return false;
@@ -145,8 +157,10 @@ inline long text_of(const std::string& block, encoding enc, std::size_t end) {
                 bool ascii_before = from == 0 || byte(from - 1) < 0x80;
                 bool ascii_after = to >= block.size() || byte(to) < 0x80;
                 text += ascii_before && ascii_after ? n : 0;
-            } else {
-                text += (from > 0 && letter_at(from - 1)) || letter_at(to) ? -n : n;
+            } else if ((from > 0 && letter_at(from - 1)) || letter_at(to)) {
+                text -= n;
+            } else if (!between_latin_words(from, to)) {
+                text += n;
             }
             k = j;
             continue;

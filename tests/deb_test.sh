@@ -41,6 +41,14 @@ literals=("Argument Error!" "Input file is the output file" "SJDUMP_VIEW=text sj
 hyphen=$(printf '\342\200\220')
 # The pages' example is the program's own output for the same file.
 example=$(cd tests/fixtures && SJDUMP_VIEW=text "../../$build/sjdump" memo.txt | tr -d '\r')
+# The lines of a page that are wider than a window of argv[1] columns.
+too_wide='
+import sys, unicodedata
+for line in sys.stdin.read().splitlines():
+    columns = sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in line)
+    if columns > int(sys.argv[1]):
+        print(f"{columns} columns: {line}")
+'
 for width in 60 80 100; do
     for shown in "C.UTF-8 $build/man/sjdump.1" "ja_JP.UTF-8 $build/man/ja/sjdump.1"; do
         read -r lang page <<<"$shown"
@@ -55,11 +63,18 @@ for width in 60 80 100; do
         ! grep -qE '[a-z,;:]  +[a-z(]' <<<"$out" || fail "$page is justified at $width columns"
         # No opening bracket left at the end of a line.
         ! grep -qE '(（|「)$' <<<"$out" || fail "$page ends a line with an opening bracket at $width"
-        shifted=$(sed 's/^ \{14\}//' <<<"$out")
+        # The example stands at the page's own indent of 7 columns, so that
+        # each of its lines is there whole, as a pager shows the page.
+        shifted=$(sed 's/^ \{7\}//' <<<"$out")
         while IFS= read -r line; do
             [ -z "$line" ] || grep -qxF -- "$line" <<<"$shifted" ||
                 fail "$page's example lacks \"$line\" at $width columns"
         done <<<"$example"
+        # No line is wider than the window, which would wrap it to the
+        # margin (a Japanese character takes two columns).
+        wide=$(python3 -c "$too_wide" "$width" <<<"$out")
+        [ -z "$wide" ] || fail "$page is wider than $width columns:
+$wide"
     done
 done
 

@@ -38,7 +38,8 @@ for part in '%ERRORLEVEL%' '$LASTEXITCODE' 'shell:sendto' 'その他のオプシ
     'ファイルは 1 回に 1 つだけ' 'One file at a time' 'Win32 の長いパスを有効にする' 'Enable Win32' \
     'アカウントの環境変数を編集' 'LongPathsEnabled' 'Unblock-File .\sjdump.exe' '.\sjdump memo.txt' \
     'sjdump.exe - ショートカット' 'sjdump.exe - Shortcut' '新しいテキスト ドキュメント.txt' \
-    'SJDUMP_VIEW' '■ アンインストール' '== Uninstalling'; do
+    'SJDUMP_VIEW' '■ アンインストール' '== Uninstalling' 'ショートカットをここに作成' 'Create shortcuts here' \
+    '%USERPROFILE%\sjdump' 'setx SJDUMP_COLOR never' 'NO_COLOR'; do
     grep -qF -- "$part" <<<"$text" || fail "the manual lacks \"$part\""
 done
 [ "$(grep -cx '    chcp 932' <<<"$text")" -ge 2 ] || fail "chcp 932 is not on a line of its own in both halves"

@@ -98,8 +98,9 @@ inline decoded decode_char(const unsigned char* p, std::size_t n, text_encoding 
 // kinds text is made of, less its bytes that are none), code page 932 on a
 // tie. Text is, in UTF-8, characters of three or four bytes and Latin
 // letters among ASCII; in code page 932, symbols, kana and the first level
-// of kanji, and half-width katakana not glued to Latin letters. A character
-// cut by the block's end counts for neither.
+// of kanji, and half-width katakana not glued to Latin letters, of which a
+// word between words of Latin letters counts for nothing. A character cut
+// by the block's end counts for neither.
 text_encoding detect_encoding(const unsigned char* block, std::size_t len);
 
 // The length of the ASCII at the start of block.

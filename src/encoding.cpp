@@ -151,18 +151,29 @@ std::size_t evidence_missing_from(const unsigned char* block, std::size_t len) {
     return decode_utf8(block + ascii, len - ascii).state == decoded::cut ? ascii : len + 1;
 }
 
+// Where the ASCII read with a block's first evidence starts: up to
+// EVIDENCE_CONTEXT bytes before `at`, so that a letter there is judged in
+// its word.
+std::size_t context_from(std::size_t at) { return at - std::min(at, EVIDENCE_CONTEXT); }
+
 // The cut character at the end of a pipe's first block, finished from the
 // bytes after the block, which must come anyway, and the one character
-// decides; those bytes are handed out after the block.
-text_encoding finish_cut_character(text_input& in, const unsigned char* tail, std::size_t n) {
-    std::array<unsigned char, 4> character{};
-    std::memcpy(character.data(), tail, n);
-    while (n < character.size() && decode_utf8(character.data(), n).state == decoded::cut) {
+// decides, with the ASCII before it; those bytes are handed out after the
+// block.
+text_encoding finish_cut_character(text_input& in, const unsigned char* block, std::size_t cut_at,
+                                   std::size_t len) {
+    std::array<unsigned char, EVIDENCE_CONTEXT + 4> bytes{};
+    std::size_t from = context_from(cut_at);
+    std::size_t n = len - from;
+    std::memcpy(bytes.data(), block + from, n);
+    std::size_t character = cut_at - from;
+    while (n < bytes.size() &&
+           decode_utf8(bytes.data() + character, n - character).state == decoded::cut) {
         int b = read_past_block(in);
         if (b == END_OF_INPUT) break;
-        character[n++] = static_cast<unsigned char>(b);
+        bytes[n++] = static_cast<unsigned char>(b);
     }
-    return detect_encoding(character.data(), n);
+    return detect_encoding(bytes.data(), n);
 }
 
 } // namespace
@@ -179,26 +190,27 @@ text_encoding detect_input_encoding(text_input& in, input_cursor& at) {
     if (missing > len || in.ended) return detect_encoding(at.next, len);
     if (!can_rewind(in)) {
         if (missing == len) return detect_encoding(at.next, len);
-        return finish_cut_character(in, at.next + missing, len - missing);
+        return finish_cut_character(in, at.next, missing, len);
     }
-    // A file is read on; a cut character is kept for the bytes that finish it.
+    // A file is read on; the ASCII before the evidence to come, and a cut
+    // character, are kept for the bytes that follow.
     text_encoding encoding = text_encoding::cp932;
-    std::size_t kept = len - missing;
-    std::memmove(in.block.data(), at.next + missing, kept);
+    std::size_t kept = len - context_from(missing);
+    std::memmove(in.block.data(), at.next + context_from(missing), kept);
     for (std::size_t read = len; read < READ_ON_LIMIT && !in.ended;) {
         input_cursor more = read_full_block(in, kept);
         len = static_cast<std::size_t>(more.end - more.next);
         read += len - kept;
         missing = evidence_missing_from(more.next, len);
         if (missing > len) {
-            std::size_t from = ascii_prefix(more.next, len);
+            std::size_t from = context_from(ascii_prefix(more.next, len));
             std::memmove(in.block.data(), more.next + from, len - from);
             more = read_full_block(in, len - from);
             encoding = detect_encoding(more.next, static_cast<std::size_t>(more.end - more.next));
             break;
         }
-        kept = len - missing;
-        std::memmove(in.block.data(), more.next + missing, kept);
+        kept = len - context_from(missing);
+        std::memmove(in.block.data(), more.next + context_from(missing), kept);
     }
     // A read error on the way is met again, and said, by the dump.
     at = rewind(in) ? read_full_block(in) : input_cursor{};

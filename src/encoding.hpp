@@ -110,15 +110,21 @@ std::size_t ascii_prefix(const unsigned char* block, std::size_t len);
 // ASCII, before the dump, to tell its encoding.
 inline constexpr std::size_t READ_ON_LIMIT = std::size_t{16} * 1024 * 1024;
 
+// How much of the ASCII before a first block's missing evidence (bytes
+// beyond ASCII read on, or a character finished) is read with it: the word
+// that a letter stands in or beside.
+inline constexpr std::size_t EVIDENCE_CONTEXT = 64;
+
 // The encoding of the input, from its first block as the dump reads it
 // (CRs dropped, up to the first Ctrl-Z), the first one whole: a pipe is
 // waited for, until it ends, fills the block or pauses (QUIET_MS) after
 // some bytes. A regular file whose first block has no evidence (ASCII
 // alone, or ASCII and a UTF-8 character that the block's end cuts) is read
 // on to its first bytes beyond ASCII, which are read as a block of their
-// own, then read again from its start; a pipe's cut character is finished
-// from the bytes after the block; a pipe's or a longer file's ASCII is code
-// page 932. Typed input (a terminal) is in the terminal's character set,
+// own with the EVIDENCE_CONTEXT bytes before them, then read again from its
+// start; a pipe's cut character is finished from the bytes after the block
+// and read with the same bytes before it; a pipe's or a longer file's ASCII
+// is code page 932. Typed input (a terminal) is in the terminal's character set,
 // and nothing is read. `at` is set to the first block to dump.
 text_encoding detect_input_encoding(text_input& in, input_cursor& at);
 

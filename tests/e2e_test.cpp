@@ -1118,8 +1118,8 @@ E2E_TABLE(view_in_the_locale_set, VIEW_IN_THE_LOCALE_SET);
 // finished from the bytes after it (a pipe). Each view compared with the
 // model's.
 const std::string NIHONGO = "\u65E5\u672C\u8A9E\n";
-e2e_case ascii_head_then_japanese(const char* name, std::size_t head, bool pipe) {
-    const std::string bytes = std::string(head, 'a') + NIHONGO;
+e2e_case ascii_head_then(const char* name, std::size_t head, const std::string& tail, bool pipe) {
+    const std::string bytes = std::string(head, 'a') + tail;
     if (pipe) {
         return {.name = name, .env = PLAIN_VIEW, .input = {{bytes, ""}}, .args = {"/dev/stdin"},
                 .match = compare::view_model, .on = programs::linux_only};
@@ -1138,10 +1138,15 @@ const std::vector<e2e_case> TEXT_AS_READ = {
     {.name = "byte_order_mark_after_a_cr_before_shift_jis",
      .files = {file("e.txt", "\r\xEF\xBB\xBF\x93\xFA\n")}, .env = PLAIN_VIEW, .args = {"e.txt"},
      .match = compare::view_model},
-    ascii_head_then_japanese("ascii_of_65534_then_japanese", 65534, false),
-    ascii_head_then_japanese("ascii_of_65535_then_japanese", 65535, false),
-    ascii_head_then_japanese("ascii_of_65534_then_japanese_from_a_pipe", 65534, true),
-    ascii_head_then_japanese("ascii_of_65535_then_japanese_from_a_pipe", 65535, true),
+    ascii_head_then("ascii_of_65534_then_japanese", 65534, NIHONGO, false),
+    ascii_head_then("ascii_of_65535_then_japanese", 65535, NIHONGO, false),
+    ascii_head_then("ascii_of_65534_then_japanese_from_a_pipe", 65534, NIHONGO, true),
+    ascii_head_then("ascii_of_65535_then_japanese_from_a_pipe", 65535, NIHONGO, true),
+    // A Latin letter, first beyond ASCII, is read in its word.
+    ascii_head_then("ascii_of_70000_then_a_latin_word", 70000, "\ncaf\xC3\xA9 au lait\n", false),
+    ascii_head_then("a_latin_word_cut_by_the_first_block", 65531, " caf\xC3\xA9 au lait\n", false),
+    ascii_head_then("a_latin_word_cut_by_the_first_block_from_a_pipe", 65531,
+                    " caf\xC3\xA9 au lait\n", true),
 };
 E2E_TABLE(text_as_read, TEXT_AS_READ);
 

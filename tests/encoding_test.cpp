@@ -162,6 +162,12 @@ TEST(encoding, a_file_of_ascii_first_is_read_on_then_from_its_start) {
         {"utf8_after_84_kb_of_ascii", ascii + nihongo, UTF8},
         {"shift_jis_after_84_kb_of_ascii", ascii + "\x93\xFA\x96\x7B\n", SJIS},
         {"ascii_alone", ascii, SJIS},
+        // The first bytes beyond ASCII are read with the ASCII before them:
+        // a letter inside its word, even where a block of the read-on ends
+        // before it.
+        {"a_latin_word_after_84_kb_of_ascii", ascii + "caf\xC3\xA9 au lait\n", UTF8},
+        {"a_latin_word_across_the_first_blocks_end",
+         std::string(sjdump::INPUT_BLOCK_SIZE - 4, 'x') + " caf\xC3\xA9 au lait\n", UTF8},
     };
     for (const row& r : rows) {
         for (std::size_t most : {std::size_t{1000}, std::size_t{1} << 20}) {
@@ -210,6 +216,9 @@ TEST(encoding, the_evidence_is_the_text_as_the_dump_reads_it) {
         {"ascii_of_65535_then_shift_jis", std::string(block - 1, 'a') + "\x93\xFA\x96\x7B\n", SJIS},
         {"ascii_of_65535_then_a_cut_character_at_the_end", std::string(block - 1, 'a') + "\xE6\x97",
          SJIS},
+        // A Latin letter cut by the block's end is judged in its word.
+        {"a_latin_word_cut_by_the_blocks_end",
+         std::string(block - 5, 'x') + " caf\xC3\xA9 au lait\n", UTF8},
     };
     for (const row& r : rows) {
         std::string text = r.data;

@@ -187,9 +187,9 @@ constexpr std::size_t BLOCK = 65536;
 // bytes into text, Shift-JIS on a tie; a UTF-8 character cut by the end is
 // read by neither. A first block with no evidence, ASCII alone or ASCII and
 // a character that its end cuts, is no answer: a regular file is read on,
-// and the 64 KiB from its first byte beyond ASCII decide; from a pipe,
-// ASCII is Shift-JIS, and a cut character is decided with the bytes after
-// the block that finish it.
+// and the 64 KiB from 64 bytes before its first byte beyond ASCII decide;
+// from a pipe, ASCII is Shift-JIS, and a cut character is decided, with the
+// 64 bytes before it, by the bytes after the block that finish it.
 inline encoding detected(const std::string& text, bool regular_file) {
     if (text.starts_with("\xEF\xBB\xBF")) return encoding::utf8;
     auto beyond_ascii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
@@ -198,12 +198,14 @@ inline encoding detected(const std::string& text, bool regular_file) {
     std::size_t first_at = static_cast<std::size_t>(first - text.begin());
     std::string block = text.substr(0, BLOCK);
     if (first_at >= BLOCK || next_utf8(block, first_at).cut_by_the_end) {
+        // The evidence is read with the 64 bytes of ASCII before it.
+        std::size_t from = first_at > 64 ? first_at - 64 : 0;
         if (regular_file) {
-            block = text.substr(first_at, BLOCK);
+            block = text.substr(from, BLOCK);
         } else if (first_at >= BLOCK) {
             return encoding::shift_jis;
         } else {
-            block = text.substr(0, first_at + next_utf8(text, first_at).len);
+            block = text.substr(from, first_at - from + next_utf8(text, first_at).len);
         }
     }
     std::size_t end = block.size();

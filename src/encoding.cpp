@@ -200,7 +200,11 @@ text_encoding detect_input_encoding(text_input& in, input_cursor& at) {
     for (std::size_t read = len; read < READ_ON_LIMIT && !in.ended;) {
         input_cursor more = read_full_block(in, kept);
         len = static_cast<std::size_t>(more.end - more.next);
+        // Where the limit falls in this block: bytes beyond ASCII past it
+        // are not looked at.
+        std::size_t limit = std::min(len, kept + (READ_ON_LIMIT - read));
         read += len - kept;
+        if (limit < len && ascii_prefix(more.next, len) >= limit) break;
         missing = evidence_missing_from(more.next, len);
         if (missing > len) {
             std::size_t from = context_from(ascii_prefix(more.next, len));

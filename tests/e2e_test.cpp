@@ -1180,10 +1180,10 @@ const std::vector<e2e_case> LIVE_INPUT = {
      .stdin_terminal = true, .args = {"/dev/stdin"},
      .shows = TYPED_HEADING + NIHONGO_LINE, .on = programs::linux_only},
     {.name = "a_pipe_that_pauses_after_a_japanese_line", .env = PLAIN_VIEW,
-     .input = {{NIHONGO, NIHONGO_LINE}, {"abc\n", ""}}, .args = {INPUT_PIPE},
+     .input = {{NIHONGO, NIHONGO_LINE}, {"abc\n", ABC_LINE}}, .args = {INPUT_PIPE},
      .shows = PIPE_HEADING + NIHONGO_LINE + ABC_LINE},
     {.name = "a_pipe_that_pauses_after_a_shift_jis_line", .env = PLAIN_VIEW,
-     .input = {{NIHON_SJIS, NIHON_SJIS_LINE}, {"abc\n", ""}}, .args = {INPUT_PIPE},
+     .input = {{NIHON_SJIS, NIHON_SJIS_LINE}, {"abc\n", ABC_LINE}}, .args = {INPUT_PIPE},
      .shows = PIPE_SJIS_HEADING + NIHON_SJIS_LINE + ABC_LINE},
 };
 E2E_TABLE(live_input, LIVE_INPUT);

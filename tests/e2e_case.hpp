@@ -486,9 +486,11 @@ inline void run_case(const e2e_case& tc) {
     const bool named_input = std::any_of(tc.args.begin(), tc.args.end(), [](const std::string& a) {
         return a.find(INPUT_PIPE) != std::string::npos;
     });
-    if (ON_WINDOWS_ITSELF &&
-        (tc.how == launch::sh || (!tc.input.empty() && !named_input) ||
-         (tc.out != stdout_to::pipe && (tc.out != stdout_to::file || named_input)))) {
+    // The Windows runner writes input only into a pipe named as an
+    // argument, and then reads the output only from a pipe.
+    if (ON_WINDOWS_ITSELF && (tc.how == launch::sh || (!tc.input.empty() && !named_input) ||
+                              (tc.out != stdout_to::pipe && tc.out != stdout_to::file) ||
+                              (named_input && tc.out != stdout_to::pipe))) {
         GTEST_SKIP() << "the POSIX runner's";
     }
     // Under Wine, /dev/stdin is no pipe to the .exe: the Windows runner

@@ -134,7 +134,7 @@ struct pipe_feeder {
                 close_input();
                 return;
             }
-            written = connected;
+            if (connected) written = true; // the program read all of the step
             connected = true;
         }
         if (!connected) return;

@@ -483,11 +483,21 @@ inline void run_case(const e2e_case& tc) {
     if (tc.on == (options().windows ? programs::linux_only : programs::windows_only)) {
         GTEST_SKIP() << "for the other program";
     }
-    if (ON_WINDOWS_ITSELF && (tc.how == launch::sh || !tc.input.empty() ||
-                              (tc.out != stdout_to::pipe && tc.out != stdout_to::file))) {
+    const bool named_input = std::any_of(tc.args.begin(), tc.args.end(), [](const std::string& a) {
+        return a.find(INPUT_PIPE) != std::string::npos;
+    });
+    // The Windows runner writes input only into a pipe named as an
+    // argument, and then reads the output only from a pipe.
+    if (ON_WINDOWS_ITSELF && (tc.how == launch::sh || (!tc.input.empty() && !named_input) ||
+                              (tc.out != stdout_to::pipe && tc.out != stdout_to::file) ||
+                              (named_input && tc.out != stdout_to::pipe))) {
         GTEST_SKIP() << "the POSIX runner's";
     }
-    if (tc.msys_terminal_pipe && !ON_WINDOWS_ITSELF) GTEST_SKIP() << "the Windows runner's";
+    // Under Wine, /dev/stdin is no pipe to the .exe: the Windows runner
+    // gives it one by name.
+    if ((tc.msys_terminal_pipe || (named_input && options().windows)) && !ON_WINDOWS_ITSELF) {
+        GTEST_SKIP() << "the Windows runner's";
+    }
     std::filesystem::path dir = case_dir(tc.name);
     make_paths(dir, tc.files);
     run_request req{dir, command_line(tc), BASE_ENV, tc.input, tc.out, tc.read_limit};
@@ -513,13 +523,13 @@ inline void run_case(const e2e_case& tc) {
     EXPECT_TRUE(r.unmet.empty())
         << "not shown while the input paused, in " << STEP_DEADLINE.count() << " s: the end of\n"
         << shown(r.unmet.substr(r.unmet.size() - std::min<std::size_t>(r.unmet.size(), 200)));
+    const std::string shows = naming_input_pipe(tc.shows, dir);
     switch (tc.match) {
     case compare::exact:
-        expect_shown(r.out, tc.shows, tc);
+        expect_shown(r.out, shows, tc);
         break;
     case compare::prefix:
-        EXPECT_TRUE(r.out.starts_with(tc.shows))
-            << difference(r.out.substr(0, tc.shows.size()), tc.shows);
+        EXPECT_TRUE(r.out.starts_with(shows)) << difference(r.out.substr(0, shows.size()), shows);
         break;
     case compare::bytes_model:
     case compare::view_model:
@@ -527,10 +537,11 @@ inline void run_case(const e2e_case& tc) {
         std::string input;
         for (const input_step& step : tc.input) input += step.bytes;
         if (!tc.files.empty()) input = tc.files.front().bytes;
+        const std::string argued = naming_input_pipe(tc.args.back(), dir);
         const std::string expected =
             tc.match == compare::bytes_model
-                ? heading(tc.args.back()) + model(input, false).out
-                : view_model::view(input, tc.args.back(), tc.match == compare::coloured_view_model,
+                ? heading(argued) + model(input, false).out
+                : view_model::view(input, argued, tc.match == compare::coloured_view_model,
                                    encoding_chosen(tc.env), tc.input.empty());
 #ifndef _WIN32
         if (tc.terminal_set != nullptr) {
@@ -545,7 +556,7 @@ inline void run_case(const e2e_case& tc) {
         break;
     }
     case compare::screen:
-        EXPECT_EQ(screen_lines(r.out), screen_lines(tc.shows)) << shown(r.out);
+        EXPECT_EQ(screen_lines(r.out), screen_lines(shows)) << shown(r.out);
         break;
     }
     if (tc.out == stdout_to::terminal) {

@@ -1154,7 +1154,8 @@ E2E_TABLE(text_as_read, TEXT_AS_READ);
 // its first block is full: the heading and each line are shown before the
 // input goes on (each step waits for them, with a deadline). Typed input is
 // in the locale's character set (UTF-8 for C); a paused pipe's encoding is
-// found in what came.
+// found in what came. The pipe is named as the argument: /dev/stdin on
+// Linux, a named pipe on Windows.
 const std::string NIHONGO_LINE =
     " E6 97 A5 E6 9C AC E8 AA 9E 0A" + spaces(8) + "\u65E5\u672C\u8A9E\r\n";
 const std::string NIHON_SJIS = "\x93\xFA\x96\x7B\n";
@@ -1162,6 +1163,8 @@ const std::string NIHON_SJIS_LINE = " 93 FA 96 7B 0A" + spaces(23) + "\u65E5\u67
 const std::string ABC_LINE = " 61 62 63 0A" + spaces(26) + "abc\r\n";
 const std::string TYPED_HEADING = text_heading("/dev/stdin", "UTF-8");
 const std::string TYPED_SJIS_HEADING = text_heading("/dev/stdin", "Shift-JIS");
+const std::string PIPE_HEADING = text_heading(INPUT_PIPE, "UTF-8");
+const std::string PIPE_SJIS_HEADING = text_heading(INPUT_PIPE, "Shift-JIS");
 const std::vector<e2e_case> LIVE_INPUT = {
     {.name = "typed_in_a_utf8_locale", .env = {"SJDUMP_VIEW=text", "LC_ALL=C.UTF-8"},
      .input = {{"", TYPED_HEADING}, {NIHONGO, NIHONGO_LINE}, {"abc\n", ABC_LINE}, {"\x04", ""}},
@@ -1182,11 +1185,11 @@ const std::vector<e2e_case> LIVE_INPUT = {
      .stdin_terminal = true, .args = {"/dev/stdin"},
      .shows = TYPED_HEADING + NIHONGO_LINE, .on = programs::linux_only},
     {.name = "a_pipe_that_pauses_after_a_japanese_line", .env = PLAIN_VIEW,
-     .input = {{NIHONGO, NIHONGO_LINE}, {"abc\n", ""}}, .args = {"/dev/stdin"},
-     .shows = TYPED_HEADING + NIHONGO_LINE + ABC_LINE, .on = programs::linux_only},
+     .input = {{NIHONGO, NIHONGO_LINE}, {"abc\n", ABC_LINE}}, .args = {INPUT_PIPE},
+     .shows = PIPE_HEADING + NIHONGO_LINE + ABC_LINE},
     {.name = "a_pipe_that_pauses_after_a_shift_jis_line", .env = PLAIN_VIEW,
-     .input = {{NIHON_SJIS, NIHON_SJIS_LINE}, {"abc\n", ""}}, .args = {"/dev/stdin"},
-     .shows = TYPED_SJIS_HEADING + NIHON_SJIS_LINE + ABC_LINE, .on = programs::linux_only},
+     .input = {{NIHON_SJIS, NIHON_SJIS_LINE}, {"abc\n", ABC_LINE}}, .args = {INPUT_PIPE},
+     .shows = PIPE_SJIS_HEADING + NIHON_SJIS_LINE + ABC_LINE},
 };
 E2E_TABLE(live_input, LIVE_INPUT);
 

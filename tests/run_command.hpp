@@ -27,6 +27,12 @@ struct input_step {
 
 constexpr std::chrono::seconds STEP_DEADLINE{10};
 
+// An argument that stands for the path of the pipe that the input steps
+// are written to; the runner puts the path in its place (input_pipe_path):
+// /dev/stdin on POSIX, where standard input is that pipe; on Windows, which
+// has no path for standard input, a named pipe of the run's own.
+inline const std::string INPUT_PIPE = "<input pipe>";
+
 struct run_request {
     std::filesystem::path dir;
     std::vector<std::string> argv;
@@ -34,7 +40,9 @@ struct run_request {
     // ("NAME"), over the runner's own.
     std::vector<std::string> env;
     // Standard input: a pipe that gets these steps, then closes; with none,
-    // the null device.
+    // the null device. The Windows runner writes them only to the pipe that
+    // INPUT_PIPE names, with standard output a pipe, its standard input
+    // being the null device.
     std::vector<input_step> input;
     stdout_to out = stdout_to::pipe;
     std::size_t read_limit = std::string::npos; // close the pipe after this many bytes
@@ -74,6 +82,20 @@ struct run_result {
 // that the files after the run are the case's alone.
 inline std::filesystem::path beside(const std::filesystem::path& dir, const char* what) {
     return dir.parent_path() / (dir.filename().string() + what);
+}
+
+// The path that INPUT_PIPE stands for in the run in dir: each runner's own.
+inline std::string input_pipe_path(const std::filesystem::path& dir);
+
+// The text with each INPUT_PIPE in it put as the path it stands for in the
+// run in dir.
+inline std::string naming_input_pipe(std::string text, const std::filesystem::path& dir) {
+    const std::string path = input_pipe_path(dir);
+    for (std::size_t at = text.find(INPUT_PIPE); at != std::string::npos;
+         at = text.find(INPUT_PIPE, at + path.size())) {
+        text.replace(at, INPUT_PIPE.size(), path);
+    }
+    return text;
 }
 
 #ifdef _WIN32

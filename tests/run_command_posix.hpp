@@ -46,6 +46,9 @@ inline std::string program_path(const std::string& word, const std::vector<std::
     return word;
 }
 
+// Standard input is the pipe that the input steps are written to.
+inline std::string input_pipe_path(const std::filesystem::path& /*dir*/) { return "/dev/stdin"; }
+
 struct child_run {
     pid_t pid;
     std::chrono::steady_clock::time_point deadline;
@@ -151,7 +154,8 @@ inline run_result run_command(const run_request& req) {
                               ":detect_leaks=0");
     }
     std::vector<std::string> env = environment_with(env_changes);
-    std::vector<std::string> words = req.argv;
+    std::vector<std::string> words;
+    for (const std::string& w : req.argv) words.push_back(naming_input_pipe(w, req.dir));
     const std::string path = program_path(words.at(0), env);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());

@@ -1,9 +1,10 @@
 // The Windows runner: CreateProcessW, with the command line quoted by
 // Windows' own rules and an environment block of the request's. Standard
-// input is NUL; standard output a pipe (an ordinary one or one named as
-// MSYS2's terminals name theirs) or a file. The faults of standard output
-// (a terminal, /dev/full, a closed one) and a written input are the POSIX
-// runner's alone.
+// input is NUL; the input steps go to a named pipe that the program opens
+// by its path (INPUT_PIPE). Standard output is a pipe (an ordinary one or
+// one named as MSYS2's terminals name theirs) or a file. The faults of
+// standard output (a terminal, /dev/full, a closed one) and a written
+// standard input are the POSIX runner's alone.
 #pragma once
 
 #include <algorithm>
@@ -67,12 +68,111 @@ inline std::wstring environment_block(const std::vector<std::string>& changes) {
     return block + L'\0';
 }
 
+// A named pipe of the run's own, named for its directory.
+inline std::string input_pipe_path(const std::filesystem::path& dir) {
+    return "\\\\.\\pipe\\" + dir.filename().string();
+}
+
+// Writes the input steps into the named pipe, with overlapped calls, so that
+// the runner reads the output while it waits. The pipe keeps no bytes of
+// its own (a buffer of 0): a write ends once the program has read all of
+// it, and a step waits for that, then for its `until`, both within its
+// deadline. Each step is written only after the one before has ended.
+struct pipe_feeder {
+    const std::vector<input_step>& steps;
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    OVERLAPPED io{};
+    bool busy = false;      // the connection or a write is under way in io
+    bool connected = false; // the program has opened the pipe
+    bool written = false;   // the program has read the current step
+    std::size_t step = 0;
+    std::chrono::steady_clock::time_point wait_end{};
+
+    bool open() const { return pipe != INVALID_HANDLE_VALUE; }
+
+    void close_input() {
+        if (!open()) return;
+        DWORD n = 0;
+        if (busy && CancelIoEx(pipe, &io)) GetOverlappedResult(pipe, &io, &n, TRUE);
+        CloseHandle(pipe);
+        pipe = INVALID_HANDLE_VALUE;
+        busy = false;
+    }
+
+    // The overlapped call just made in io: under way, or failed (the
+    // program went without reading).
+    void started(BOOL ended_at_once) {
+        busy = ended_at_once || GetLastError() == ERROR_IO_PENDING;
+        if (!busy) close_input();
+    }
+
+    void connect() {
+        BOOL ended_at_once = ConnectNamedPipe(pipe, &io);
+        if (!ended_at_once && GetLastError() == ERROR_PIPE_CONNECTED) {
+            connected = true; // opened before the runner asked
+            return;
+        }
+        started(ended_at_once);
+    }
+
+    void check(const std::string& out, std::string& unmet) {
+        if (!open()) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (busy) {
+            DWORD n = 0;
+            BOOL ended = GetOverlappedResult(pipe, &io, &n, FALSE);
+            if (!ended && GetLastError() == ERROR_IO_INCOMPLETE) {
+                // The program may open the pipe late, or never: the run's
+                // own deadline ends that wait.
+                if (!connected || now < wait_end) return;
+                if (unmet.empty()) unmet = "(the input taken)";
+                close_input();
+                return;
+            }
+            busy = false;
+            if (!ended) {
+                close_input();
+                return;
+            }
+            if (connected) written = true; // the program read all of the step
+            connected = true;
+        }
+        if (!connected) return;
+        if (written) {
+            const std::string& until = steps[step].until;
+            bool met = until.empty() || out.find(until) != std::string::npos;
+            if (!met && now < wait_end) return;
+            if (!met && unmet.empty()) unmet = until;
+            written = false;
+            ++step;
+        }
+        if (step == steps.size()) {
+            close_input();
+            return;
+        }
+        const std::string& bytes = steps[step].bytes;
+        wait_end = now + STEP_DEADLINE;
+        started(WriteFile(pipe, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &io));
+    }
+};
+
 inline run_result run_command(const run_request& req) {
     run_result result;
     std::wstring line;
+    bool named_input = false;
     for (const std::string& w : req.argv) {
         if (!line.empty()) line += L' ';
-        line += quoted(widen(w));
+        line += quoted(widen(naming_input_pipe(w, req.dir)));
+        named_input = named_input || w.find(INPUT_PIPE) != std::string::npos;
+    }
+    pipe_feeder input{req.input};
+    if (named_input) {
+        input.pipe = CreateNamedPipeW(widen(input_pipe_path(req.dir)).c_str(),
+                                      PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED |
+                                          FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                      PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+        if (!input.open()) return result;
+        input.connect();
     }
     std::wstring env = environment_block(req.env);
     const std::filesystem::path err_path = beside(req.dir, ".stderr");
@@ -114,12 +214,14 @@ inline run_result run_command(const run_request& req) {
     CloseHandle(err);
     if (!started) {
         if (read_end != nullptr) CloseHandle(read_end);
+        input.close_input();
         result.status = 127;
         return result;
     }
     auto deadline = std::chrono::steady_clock::now() + req.deadline;
     char buf[65536];
     while (read_end != nullptr && result.out.size() < req.read_limit) {
+        input.check(result.out, result.unmet);
         DWORD ready = 0;
         if (!PeekNamedPipe(read_end, nullptr, 0, nullptr, &ready, nullptr)) break; // all written
         if (ready == 0) {
@@ -137,6 +239,7 @@ inline run_result run_command(const run_request& req) {
         if (!ReadFile(read_end, buf, want, &got, nullptr) || got == 0) break;
         result.out.append(buf, got);
     }
+    input.close_input();
     if (read_end != nullptr) CloseHandle(read_end);
     if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
         TerminateProcess(pi.hProcess, 137);

@@ -124,8 +124,8 @@ inline constexpr std::size_t EVIDENCE_CONTEXT = 64;
 // own with the EVIDENCE_CONTEXT bytes before them, then read again from its
 // start; a pipe's cut character is finished from the bytes after the block
 // and read with the same bytes before it; a pipe's or a longer file's ASCII
-// is code page 932. Typed input (a terminal) is in the terminal's character set,
-// and nothing is read. `at` is set to the first block to dump.
+// is code page 932. Typed input (a terminal) is in the terminal's character
+// set, and nothing is read. `at` is set to the first block to dump.
 text_encoding detect_input_encoding(text_input& in, input_cursor& at);
 
 } // namespace sjdump

@@ -206,9 +206,15 @@ inline run_result run_command(const run_request& req) {
     si.hStdOutput = write_end;
     si.hStdError = err;
     PROCESS_INFORMATION pi{};
-    BOOL started =
-        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       env.data(), req.dir.c_str(), &si, &pi);
+    // Under Wine a start now and then fails for no reason of the program's,
+    // which never ran: it is tried again, twice at most.
+    BOOL started = FALSE;
+    for (int tries = 0; !started && tries < 3; ++tries) {
+        if (tries > 0) Sleep(200);
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                 CREATE_UNICODE_ENVIRONMENT, env.data(), req.dir.c_str(), &si, &pi);
+    }
+    const DWORD start_error = started ? 0 : GetLastError();
     CloseHandle(write_end);
     CloseHandle(nul);
     CloseHandle(err);
@@ -216,6 +222,7 @@ inline run_result run_command(const run_request& req) {
         if (read_end != nullptr) CloseHandle(read_end);
         input.close_input();
         result.status = 127;
+        result.err = "CreateProcessW failed: error " + std::to_string(start_error);
         return result;
     }
     auto deadline = std::chrono::steady_clock::now() + req.deadline;

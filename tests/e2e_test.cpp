@@ -1121,8 +1121,8 @@ const std::string NIHONGO = "\u65E5\u672C\u8A9E\n";
 e2e_case ascii_head_then(const char* name, std::size_t head, const std::string& tail, bool pipe) {
     const std::string bytes = std::string(head, 'a') + tail;
     if (pipe) {
-        return {.name = name, .env = PLAIN_VIEW, .input = {{bytes, ""}}, .args = {"/dev/stdin"},
-                .match = compare::view_model, .on = programs::linux_only};
+        return {.name = name, .env = PLAIN_VIEW, .input = {{bytes, ""}}, .args = {INPUT_PIPE},
+                .match = compare::view_model};
     }
     return {.name = name, .files = {file("e.txt", bytes)}, .env = PLAIN_VIEW, .args = {"e.txt"},
             .match = compare::view_model};
